@@ -1,0 +1,43 @@
+# The two commands a new player needs: `make run` and `make test`.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+
+.PHONY: all build run edit play test bench fuzz deps clean
+
+all: build
+
+deps:
+	scripts/install-deps
+
+build/CMakeCache.txt:
+	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORB_TESTS=OFF
+
+build: build/CMakeCache.txt
+	cmake --build build -j $(JOBS)
+
+play: deps build
+	scripts/prepare-play build play
+
+run: play
+	cd play && ../build/game/orbiment
+
+edit: play
+	cd play && ../build/editor/cragsmith
+
+test: deps
+	cmake -S . -B build-test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DORB_SANITIZE=ON -DORB_TESTS=ON
+	cmake --build build-test -j $(JOBS)
+	cd build-test && ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DORB_TESTS=OFF -DORB_BENCH=ON
+	cmake --build build-bench -j $(JOBS)
+	build-bench/bench/orbiment-bench
+
+fuzz: deps
+	CXX=clang++ cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DORB_TESTS=OFF -DORB_FUZZ=ON
+	cmake --build build-fuzz -j $(JOBS)
+	scripts/run-fuzz build-fuzz
+
+clean:
+	rm -rf build build-test build-bench build-fuzz

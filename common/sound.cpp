@@ -1,0 +1,54 @@
+#include "common/sound.h"
+
+#include "common/timer.h"
+
+namespace common {
+
+namespace {
+
+uint16_t word_at(std::span<const uint8_t> block, uint32_t offset) {
+    // Past the end of the block reads as the end of the tune.
+    if (offset + 1 >= block.size()) return TUNE_END;
+    return static_cast<uint16_t>(block[offset] | (block[offset + 1] << 8));
+}
+
+}  // namespace
+
+void TuneState::PLAY_SOUND(platform::Machine& machine, const TuneBank& bank) {
+    if (SOUND_DATA == 0 || SOUND_FLAG == 0xFF) return;
+    uint16_t word = word_at(bank.block, SOUND_DATA);
+    if (word == TUNE_END) {
+        machine.speaker_off();
+        SOUND_DATA = 0;
+        return;
+    }
+    if (word == TUNE_SIREN) {
+        SOUND_DATA = bank.siren;
+        word = word_at(bank.block, SOUND_DATA);
+        // A siren that itself starts with 0xFFFF (a damaged data file) would jump to
+        // itself for ever; it ends the tune instead.
+        if (word == TUNE_END || word == TUNE_SIREN) {
+            machine.speaker_off();
+            SOUND_DATA = 0;
+            return;
+        }
+    }
+    machine.speaker_on(word);
+    SOUND_DATA = static_cast<uint16_t>(SOUND_DATA + 2);
+}
+
+void SPEAKER_OFF(platform::Machine& machine) { machine.speaker_off(); }
+
+void SOUND_EFFECTS(platform::Machine& machine, uint16_t divisor) {
+    machine.speaker_on(divisor);
+    FrameTimer timer(machine);
+    for (int i = 0; i < 3; ++i) {
+        timer.TIMERON();
+        timer.DELAY_LOOP();
+    }
+    machine.speaker_off();
+}
+
+void BEEP(platform::Machine& machine) { machine.dos_putchar(platform::BEL); }
+
+}  // namespace common

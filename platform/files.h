@@ -1,0 +1,38 @@
+// The data directory: GAMEDATA and the landscape files. Names are matched without regard
+// to case, as DOS did, so "landscp1" and "LANDSCP1" are one file.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class DataDir {
+public:
+    explicit DataDir(std::filesystem::path dir = ".") : dir_(std::move(dir)) {}
+
+    const std::filesystem::path& path() const { return dir_; }
+
+    // The file of that name in any case, if there is one.
+    std::optional<std::filesystem::path> find(std::string_view name) const;
+    bool exists(std::string_view name) const { return find(name).has_value(); }
+
+    // Opens the file for reading only and reads at most max_bytes from its start.
+    // Nothing when it cannot be opened.
+    std::optional<std::vector<uint8_t>> read(std::string_view name, size_t max_bytes) const;
+
+    // Replaces the file with the bytes, or creates it. The bytes go to a new file beside
+    // it that is renamed over the old one only when the whole write succeeded, so a
+    // failed save leaves the old file as it was. On failure returns false and says why.
+    bool save(std::string_view name, std::span<const uint8_t> bytes, std::string& error) const;
+
+private:
+    std::filesystem::path dir_;
+};
+
+}  // namespace platform

@@ -1,0 +1,160 @@
+#include "platform/runner.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace platform {
+
+std::string usage(std::string_view program) {
+    std::ostringstream out;
+    out << "usage: " << program << " [options]\n"
+        << "  --data DIR          directory of GAMEDATA and the landscape files (default: .)\n"
+        << "  --headless          run without a window or sound, on a virtual clock\n"
+        << "  --input FILE        read keys from a script\n"
+        << "  --record FILE       write every key and wait of the run as a script\n"
+        << "  --dump-screen FILE  at the end, write the screen (text, or a PBM in graphics)\n"
+        << "  --dump-state FILE   at the end, write the program's variables\n"
+        << "  --sound-log FILE    write each speaker change with its tick\n"
+        << "  --help              show this\n";
+    return out.str();
+}
+
+std::optional<Options> parse_options(int argc, const char* const* argv, std::string& error) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> std::optional<std::filesystem::path> {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return std::nullopt;
+            }
+            return std::filesystem::path(argv[++i]);
+        };
+        std::optional<std::filesystem::path>* target = nullptr;
+        if (arg == "--headless") {
+            options.headless = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            continue;
+        }
+        if (arg == "--data") {
+            const auto dir = value();
+            if (!dir) return std::nullopt;
+            options.data_dir = *dir;
+            continue;
+        }
+        if (arg == "--input") target = &options.input;
+        if (arg == "--record") target = &options.record;
+        if (arg == "--dump-screen") target = &options.dump_screen;
+        if (arg == "--dump-state") target = &options.dump_state;
+        if (arg == "--sound-log") target = &options.sound_log;
+        if (!target) {
+            error = "unknown option " + arg;
+            return std::nullopt;
+        }
+        *target = value();
+        if (!*target) return std::nullopt;
+    }
+    return options;
+}
+
+namespace {
+
+std::unique_ptr<std::ostream> open_output(const std::filesystem::path& path, std::string_view what) {
+    auto out = std::make_unique<std::ofstream>(path, std::ios::binary);
+    if (!*out) {
+        std::cerr << "cannot write the " << what << " " << path.string() << "\n";
+        return nullptr;
+    }
+    return out;
+}
+
+bool write_file(const std::filesystem::path& path, const std::string& contents) {
+    std::ofstream out(path, std::ios::binary);
+    out << contents;
+    out.flush();
+    if (!out) std::cerr << "cannot write " << path.string() << "\n";
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int run_program(int argc, const char* const* argv, std::string_view name, const ProgramFactory& make) {
+    std::string error;
+    const auto options = parse_options(argc, argv, error);
+    if (!options) {
+        std::cerr << name << ": " << error << "\n" << usage(name);
+        return 1;
+    }
+    if (options->help) {
+        std::cout << usage(name);
+        return 0;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(options->data_dir, ec)) {
+        std::cerr << name << ": the data directory " << options->data_dir.string()
+                  << " does not exist\n";
+        return 1;
+    }
+
+    Machine machine;
+    machine.set_data_dir(DataDir(options->data_dir));
+
+    Script script;
+    if (options->input) {
+        std::ifstream in(*options->input);
+        if (!in) {
+            std::cerr << name << ": cannot read the script " << options->input->string() << "\n";
+            return 1;
+        }
+        auto parsed = parse_script(in, error);
+        if (!parsed) {
+            std::cerr << name << ": " << options->input->string() << ": " << error << "\n";
+            return 1;
+        }
+        script = std::move(*parsed);
+    }
+    if (options->record) {
+        auto out = open_output(*options->record, "recording");
+        if (!out) return 1;
+        machine.set_recorder(std::move(out));
+    }
+    if (options->sound_log) {
+        auto out = open_output(*options->sound_log, "sound log");
+        if (!out) return 1;
+        machine.set_sound_log(std::move(out));
+    }
+    if (!options->headless) {
+        auto window = open_window(name);
+        if (!window) return 1;
+        machine.set_frontend(std::move(window));
+    }
+    machine.set_script(std::move(script), options->headless);
+
+    int status = 0;
+    std::unique_ptr<Program> program;
+    try {
+        program = make(machine);
+        program->run();
+    } catch (const ScriptEnded&) {
+        status = 3;
+    } catch (const WindowClosed&) {
+        status = 0;
+    } catch (const ProgramExit& exit) {
+        status = exit.code;
+    }
+    machine.finish();
+
+    if (options->dump_screen && !write_file(*options->dump_screen, machine.screen_dump())) status = 1;
+    if (options->dump_state && program) {
+        std::ostringstream state;
+        program->dump_state(state);
+        if (!write_file(*options->dump_state, state.str())) status = 1;
+    }
+    return status;
+}
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+// The command line shared by both programs, and the run around a program: the machine it
+// is given, the script it plays, and the dumps written when it ends.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "platform/machine.h"
+
+namespace platform {
+
+struct Options {
+    std::filesystem::path data_dir = ".";
+    bool headless = false;
+    std::optional<std::filesystem::path> input;
+    std::optional<std::filesystem::path> record;
+    std::optional<std::filesystem::path> dump_screen;
+    std::optional<std::filesystem::path> dump_state;
+    std::optional<std::filesystem::path> sound_log;
+    bool help = false;
+};
+
+// Parses the options; on a bad command line returns nothing and sets error.
+std::optional<Options> parse_options(int argc, const char* const* argv, std::string& error);
+std::string usage(std::string_view program);
+
+// A program the runner can run: its routines, and its globals for --dump-state.
+class Program {
+public:
+    virtual ~Program() = default;
+    virtual void run() = 0;
+    virtual void dump_state(std::ostream& out) const = 0;
+};
+
+using ProgramFactory = std::function<std::unique_ptr<Program>(Machine&)>;
+
+// Makes the window (the window backend, defined beside it) or returns nothing after
+// saying why on standard error.
+std::unique_ptr<Frontend> open_window(std::string_view title);
+
+// Parses the command line, sets up the machine, runs the program and writes the dumps.
+// Returns the exit status: 0 when the program ended itself (or the window was closed), 3
+// when a headless script was used up, 1 on a failure that the user is told of.
+int run_program(int argc, const char* const* argv, std::string_view name, const ProgramFactory& make);
+
+}  // namespace platform
