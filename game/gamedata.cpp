@@ -1,0 +1,74 @@
+#include "game/gamedata.h"
+
+#include <algorithm>
+
+namespace game {
+
+bool GameData::load(const platform::DataDir& dir) {
+    const auto bytes_read = dir.read(GAMEDATA_NAME, GAMEDATA_SIZE);
+    if (!bytes_read) return false;
+    // A short file fills only what it has; the rest keeps its zeros.
+    std::copy_n(bytes_read->begin(), std::min<size_t>(bytes_read->size(), GAMEDATA_SIZE),
+                block.begin());
+    return true;
+}
+
+std::span<const uint8_t> GameData::bytes(Item item) const {
+    return std::span<const uint8_t>(block).subspan(offset(item), size(item));
+}
+
+std::span<uint8_t> GameData::bytes(Item item) {
+    return std::span<uint8_t>(block).subspan(offset(item), size(item));
+}
+
+uint8_t GameData::byte(Item item, uint32_t at) const {
+    return at < size(item) ? block[offset(item) + at] : 0;
+}
+
+uint16_t GameData::word(Item item, uint32_t at) const {
+    return static_cast<uint16_t>(byte(item, at) | (byte(item, at + 1) << 8));
+}
+
+std::span<const uint8_t> GameData::text(Item item) const {
+    const std::span<const uint8_t> all = bytes(item);
+    if (all.size() < 2) return all.first(0);
+    const size_t count = std::min<size_t>(word(item, 0), all.size() - 2);
+    return all.first(2 + count);
+}
+
+std::string_view GameData::characters(Item item) const {
+    const std::span<const uint8_t> record = text(item);
+    if (record.size() < 2) return {};
+    return {reinterpret_cast<const char*>(record.data()) + 2, record.size() - 2};
+}
+
+std::string_view GameData::dollar_string(Item item) const {
+    const std::span<const uint8_t> all = bytes(item);
+    const auto end = std::find(all.begin(), all.end(), uint8_t{'$'});
+    return {reinterpret_cast<const char*>(all.data()), static_cast<size_t>(end - all.begin())};
+}
+
+std::vector<std::span<const uint8_t>> GameData::remark_lines(Item item) const {
+    std::vector<std::span<const uint8_t>> lines;
+    const std::span<const uint8_t> all = bytes(item);
+    const uint16_t count = word(item, 0);
+    size_t at = 2;
+    for (uint16_t n = 0; n < count && at + 2 <= all.size(); ++n) {
+        const size_t length =
+            std::min<size_t>(word(item, static_cast<uint32_t>(at)), all.size() - at - 2);
+        lines.push_back(all.subspan(at, 2 + length));
+        at += 2 + length;
+    }
+    return lines;
+}
+
+std::span<const uint8_t> GameData::module_bitmap(int orientation) const {
+    if (orientation < 0 || orientation >= 20) return {};
+    const uint32_t start =
+        offset(Item::MODULE) + word(Item::MODOFF, static_cast<uint32_t>(orientation) * 2);
+    if (start >= GAMEDATA_SIZE) return {};
+    return std::span<const uint8_t>(block).subspan(start,
+                                                   std::min<uint32_t>(72, GAMEDATA_SIZE - start));
+}
+
+}  // namespace game

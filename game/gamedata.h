@@ -1,0 +1,85 @@
+// The game data block: every text, table, sprite, bitmap message, star table and tune of
+// the game, read once at start-up from GAMEDATA. It stays a byte array, because offsets
+// into it are what the rest of the game passes around; every read goes through an
+// accessor that returns 0 past the end, so a damaged file can spoil a picture but never
+// make the game read outside the block.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "game/gamedata_items.h"
+#include "platform/files.h"
+
+namespace game {
+
+// Shown with ERROR_MESSAGE when GAMEDATA cannot be opened; the program carries it itself
+// because the file's own texts are not there to use.
+constexpr std::string_view STARTUP_ERROR_TEXT =
+    "The game data file GAMEDATA is missing or cannot be read. Press any key.";
+
+// The same text as a text record (count word, then the characters).
+constexpr auto STARTUP_ERROR_RECORD = [] {
+    std::array<uint8_t, 2 + STARTUP_ERROR_TEXT.size()> record{};
+    record[0] = static_cast<uint8_t>(STARTUP_ERROR_TEXT.size() & 0xFF);
+    record[1] = static_cast<uint8_t>(STARTUP_ERROR_TEXT.size() >> 8);
+    for (size_t i = 0; i < STARTUP_ERROR_TEXT.size(); ++i) {
+        record[2 + i] = static_cast<uint8_t>(STARTUP_ERROR_TEXT[i]);
+    }
+    return record;
+}();
+
+constexpr std::string_view GAMEDATA_NAME = "GAMEDATA";
+
+class GameData {
+  public:
+    // All zero until loaded, as the block was at program start.
+    std::array<uint8_t, GAMEDATA_SIZE> block{};
+
+    // Reads GAMEDATA from the data directory into the block. The file is opened for
+    // reading only. At most GAMEDATA_SIZE bytes are read; a shorter file leaves the rest
+    // of the block as it was. False when the file cannot be opened.
+    bool load(const platform::DataDir& dir);
+
+    static constexpr uint16_t offset(Item item) { return item_info(item).offset; }
+    static constexpr uint16_t size(Item item) { return item_info(item).size; }
+
+    // The item's bytes. The mutable form exists for LANDSCP_TEXT, the directory buffer.
+    std::span<const uint8_t> bytes(Item item) const;
+    std::span<uint8_t> bytes(Item item);
+
+    // Reads by offset into the block; past its end they give 0. Words are little-endian.
+    uint8_t byte(uint32_t off) const { return off < GAMEDATA_SIZE ? block[off] : 0; }
+    int8_t sbyte(uint32_t off) const { return static_cast<int8_t>(byte(off)); }
+    uint16_t word(uint32_t off) const {
+        return static_cast<uint16_t>(byte(off) | (byte(off + 1) << 8));
+    }
+    int16_t sword(uint32_t off) const { return static_cast<int16_t>(word(off)); }
+
+    // Reads at a byte position within one item; past the item's end they give 0.
+    uint8_t byte(Item item, uint32_t at) const;
+    int8_t sbyte(Item item, uint32_t at) const { return static_cast<int8_t>(byte(item, at)); }
+    uint16_t word(Item item, uint32_t at) const;
+    int16_t sword(Item item, uint32_t at) const { return static_cast<int16_t>(word(item, at)); }
+
+    // A text record item: the whole record, count word and characters, as the text
+    // screen prints it. The count is clipped to the item so it cannot reach past it.
+    std::span<const uint8_t> text(Item item) const;
+    // Only the characters of a text record item.
+    std::string_view characters(Item item) const;
+    // A '$'-ended item (LAST_TEXT, MODULE_TEXT): the characters before the '$', or the
+    // whole item when it holds none.
+    std::string_view dollar_string(Item item) const;
+    // A remark block: its lines (each a whole text record), at most the block's count,
+    // and never reaching past the item.
+    std::vector<std::span<const uint8_t>> remark_lines(Item item) const;
+
+    // The module bitmap of one orientation (ROTATION / 2, 0..19): 72 bytes at
+    // MODULE + MODOFF, clipped to the block.
+    std::span<const uint8_t> module_bitmap(int orientation) const;
+};
+
+}  // namespace game
