@@ -37,7 +37,9 @@ void TuneState::PLAY_SOUND(platform::Machine& machine, const TuneBank& bank) {
     SOUND_DATA = static_cast<uint16_t>(SOUND_DATA + 2);
 }
 
-void SPEAKER_OFF(platform::Machine& machine) { machine.speaker_off(); }
+void SPEAKER_OFF(platform::Machine& machine) {
+    machine.speaker_off();
+}
 
 void SOUND_EFFECTS(platform::Machine& machine, uint16_t divisor) {
     machine.speaker_on(divisor);
@@ -49,6 +51,8 @@ void SOUND_EFFECTS(platform::Machine& machine, uint16_t divisor) {
     machine.speaker_off();
 }
 
-void BEEP(platform::Machine& machine) { machine.dos_putchar(platform::BEL); }
+void BEEP(platform::Machine& machine) {
+    machine.dos_putchar(platform::BEL);
+}
 
 }  // namespace common

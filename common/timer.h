@@ -16,12 +16,12 @@ constexpr uint64_t TIMER_CYCLE = 65536;
 uint64_t frame_deadline(uint64_t start, uint64_t now);
 
 class FrameTimer {
-public:
+  public:
     explicit FrameTimer(platform::Machine& machine) : machine_(machine) {}
     void TIMERON();
     void DELAY_LOOP();
 
-private:
+  private:
     platform::Machine& machine_;
     uint64_t start_ = 0;
 };

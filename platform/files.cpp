@@ -14,8 +14,7 @@ namespace platform {
 namespace {
 
 bool same_name(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
@@ -28,7 +27,8 @@ std::optional<std::filesystem::path> DataDir::find(std::string_view name) const 
     const auto exact = dir_ / std::string(name);
     if (std::filesystem::is_regular_file(exact, ec)) return exact;
     std::optional<std::filesystem::path> found;
-    for (std::filesystem::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec)) {
+    for (std::filesystem::directory_iterator it(dir_, ec), end; !ec && it != end;
+         it.increment(ec)) {
         const std::string entry = it->path().filename().string();
         if (!same_name(entry, name) || !it->is_regular_file(ec)) continue;
         // Several spellings of one name: take the first in sort order, so the choice

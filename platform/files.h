@@ -13,7 +13,7 @@
 namespace platform {
 
 class DataDir {
-public:
+  public:
     explicit DataDir(std::filesystem::path dir = ".") : dir_(std::move(dir)) {}
 
     const std::filesystem::path& path() const { return dir_; }
@@ -31,7 +31,7 @@ public:
     // failed save leaves the old file as it was. On failure returns false and says why.
     bool save(std::string_view name, std::span<const uint8_t> bytes, std::string& error) const;
 
-private:
+  private:
     std::filesystem::path dir_;
 };
 

@@ -12,7 +12,9 @@ Machine::Machine() {
 
 Machine::~Machine() = default;
 
-void Machine::set_frontend(std::unique_ptr<Frontend> frontend) { frontend_ = std::move(frontend); }
+void Machine::set_frontend(std::unique_ptr<Frontend> frontend) {
+    frontend_ = std::move(frontend);
+}
 
 void Machine::set_script(Script script, bool stop_at_end) {
     script_ = std::move(script);
@@ -26,7 +28,9 @@ void Machine::set_recorder(std::unique_ptr<std::ostream> out) {
     recorder_ = record_out_ ? std::make_unique<ScriptRecorder>(*record_out_) : nullptr;
 }
 
-void Machine::set_sound_log(std::unique_ptr<std::ostream> out) { sound_log_ = std::move(out); }
+void Machine::set_sound_log(std::unique_ptr<std::ostream> out) {
+    sound_log_ = std::move(out);
+}
 
 void Machine::finish() {
     if (recorder_) recorder_->finish(now_);
@@ -51,8 +55,9 @@ void Machine::print_string(int row, int col, uint8_t attr, std::span<const uint8
 }
 
 void Machine::print_string(int row, int col, uint8_t attr, std::string_view text) {
-    print_string(row, col, attr,
-                 std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    print_string(
+        row, col, attr,
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
 void Machine::write_char_attr(uint8_t ch, uint8_t attr, int count) {
@@ -103,7 +108,9 @@ std::optional<uint8_t> Machine::poll_key() {
     return std::nullopt;
 }
 
-bool Machine::held(HeldKey key) { return (held_mask() & key) != 0; }
+bool Machine::held(HeldKey key) {
+    return (held_mask() & key) != 0;
+}
 
 uint8_t Machine::held_mask() {
     apply_script();
@@ -204,6 +211,8 @@ void Machine::bell() {
     speaker_off();
 }
 
-[[noreturn]] void Machine::exit_program(int code) { throw ProgramExit{code}; }
+[[noreturn]] void Machine::exit_program(int code) {
+    throw ProgramExit{code};
+}
 
 }  // namespace platform

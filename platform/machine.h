@@ -21,8 +21,8 @@ namespace platform {
 
 enum class VideoMode : uint8_t { Text80 = 3, Text40 = 1, Graphics = 0x11 };
 
-constexpr uint64_t EMPTY_POLL_TICKS = 25;   // what a keyboard poll that finds nothing costs
-constexpr uint16_t BELL_DIVISOR = 1331;     // the system bell, about 896 Hz
+constexpr uint64_t EMPTY_POLL_TICKS = 25;  // what a keyboard poll that finds nothing costs
+constexpr uint16_t BELL_DIVISOR = 1331;    // the system bell, about 896 Hz
 constexpr uint64_t BELL_TICKS = 4 * FRAME_TICKS;
 
 // Thrown out of the program's routines to end the run; the runner catches them.
@@ -37,7 +37,7 @@ class Machine;
 // What a window adds to the machine: showing it, real-time pacing, key events and the
 // speaker's sound. Headless runs have none.
 class Frontend {
-public:
+  public:
     virtual ~Frontend() = default;
     // Takes the window's events: typed and held keys go to the machine. May throw
     // WindowClosed.
@@ -54,7 +54,7 @@ public:
 };
 
 class Machine {
-public:
+  public:
     Machine();
     ~Machine();
     Machine(const Machine&) = delete;
@@ -79,7 +79,7 @@ public:
     void print_string(int row, int col, uint8_t attr, std::string_view text);
     void write_char_attr(uint8_t ch, uint8_t attr, int count = 1);
     void set_cursor(int row, int col) { text_.set_cursor(row, col); }
-    void dos_putchar(uint8_t ch);               // DOS function 2
+    void dos_putchar(uint8_t ch);                // DOS function 2
     void dos_print(std::span<const uint8_t> s);  // DOS function 9: up to the '$'
     void dos_print(std::string_view s);
     // The screen as --dump-screen writes it: text rows and attributes, or a PBM.
@@ -115,7 +115,7 @@ public:
     // Ends the program with a return code.
     [[noreturn]] void exit_program(int code);
 
-private:
+  private:
     void apply_script();
     void advance(uint64_t tick);
     void log_sound(bool on, uint16_t divisor);

@@ -63,7 +63,8 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
 
 namespace {
 
-std::unique_ptr<std::ostream> open_output(const std::filesystem::path& path, std::string_view what) {
+std::unique_ptr<std::ostream> open_output(const std::filesystem::path& path,
+                                          std::string_view what) {
     auto out = std::make_unique<std::ofstream>(path, std::ios::binary);
     if (!*out) {
         std::cerr << "cannot write the " << what << " " << path.string() << "\n";
@@ -82,7 +83,8 @@ bool write_file(const std::filesystem::path& path, const std::string& contents) 
 
 }  // namespace
 
-int run_program(int argc, const char* const* argv, std::string_view name, const ProgramFactory& make) {
+int run_program(int argc, const char* const* argv, std::string_view name,
+                const ProgramFactory& make) {
     std::string error;
     const auto options = parse_options(argc, argv, error);
     if (!options) {
@@ -148,7 +150,8 @@ int run_program(int argc, const char* const* argv, std::string_view name, const 
     }
     machine.finish();
 
-    if (options->dump_screen && !write_file(*options->dump_screen, machine.screen_dump())) status = 1;
+    if (options->dump_screen && !write_file(*options->dump_screen, machine.screen_dump()))
+        status = 1;
     if (options->dump_state && program) {
         std::ostringstream state;
         program->dump_state(state);

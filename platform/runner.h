@@ -31,7 +31,7 @@ std::string usage(std::string_view program);
 
 // A program the runner can run: its routines, and its globals for --dump-state.
 class Program {
-public:
+  public:
     virtual ~Program() = default;
     virtual void run() = 0;
     virtual void dump_state(std::ostream& out) const = 0;
@@ -46,6 +46,7 @@ std::unique_ptr<Frontend> open_window(std::string_view title);
 // Parses the command line, sets up the machine, runs the program and writes the dumps.
 // Returns the exit status: 0 when the program ended itself (or the window was closed), 3
 // when a headless script was used up, 1 on a failure that the user is told of.
-int run_program(int argc, const char* const* argv, std::string_view name, const ProgramFactory& make);
+int run_program(int argc, const char* const* argv, std::string_view name,
+                const ProgramFactory& make);
 
 }  // namespace platform

@@ -16,15 +16,13 @@ struct NamedKey {
 };
 
 constexpr NamedKey NAMED_KEYS[] = {
-    {"Enter", false, 13},   {"Esc", false, 27},     {"Tab", false, 9},
-    {"Backspace", false, 8}, {"Space", false, 32},  {"Up", true, 0x48},
-    {"Down", true, 0x50},   {"Left", true, 0x4B},   {"Right", true, 0x4D},
-    {"PgUp", true, 0x49},   {"PgDn", true, 0x51},   {"Home", true, 0x47},
-    {"End", true, 0x4F},    {"Ins", true, 0x52},    {"Del", true, 0x53},
-    {"F1", true, 0x3B},     {"F2", true, 0x3C},     {"F3", true, 0x3D},
-    {"F4", true, 0x3E},     {"F5", true, 0x3F},     {"F6", true, 0x40},
-    {"F7", true, 0x41},     {"F8", true, 0x42},     {"F9", true, 0x43},
-    {"F10", true, 0x44},    {"AltF10", true, 0x71},
+    {"Enter", false, 13},  {"Esc", false, 27},     {"Tab", false, 9},    {"Backspace", false, 8},
+    {"Space", false, 32},  {"Up", true, 0x48},     {"Down", true, 0x50}, {"Left", true, 0x4B},
+    {"Right", true, 0x4D}, {"PgUp", true, 0x49},   {"PgDn", true, 0x51}, {"Home", true, 0x47},
+    {"End", true, 0x4F},   {"Ins", true, 0x52},    {"Del", true, 0x53},  {"F1", true, 0x3B},
+    {"F2", true, 0x3C},    {"F3", true, 0x3D},     {"F4", true, 0x3E},   {"F5", true, 0x3F},
+    {"F6", true, 0x40},    {"F7", true, 0x41},     {"F8", true, 0x42},   {"F9", true, 0x43},
+    {"F10", true, 0x44},   {"AltF10", true, 0x71},
 };
 
 constexpr std::pair<const char*, uint8_t> HELD_NAMES[] = {
@@ -81,7 +79,8 @@ std::optional<Script> parse_script(std::istream& in, std::string& error) {
         // "text" types the rest of its line as it stands, '#' and spaces included.
         const std::string text_directive = "text ";
         size_t lead = raw.find_first_not_of(" \t");
-        if (lead != std::string::npos && raw.compare(lead, text_directive.size(), text_directive) == 0) {
+        if (lead != std::string::npos &&
+            raw.compare(lead, text_directive.size(), text_directive) == 0) {
             const std::string rest = raw.substr(lead + text_directive.size());
             script.events.push_back({now, ScriptEvent::Kind::Keys, {rest.begin(), rest.end()}, 0});
             continue;
@@ -111,11 +110,11 @@ std::optional<Script> parse_script(std::istream& in, std::string& error) {
                 }
                 if (!found) return fail("unknown held key " + name);
             }
-            script.events.push_back({now,
-                                     directive == "hold" ? ScriptEvent::Kind::Hold
-                                                         : ScriptEvent::Kind::Release,
-                                     {},
-                                     mask});
+            script.events.push_back(
+                {now,
+                 directive == "hold" ? ScriptEvent::Kind::Hold : ScriptEvent::Kind::Release,
+                 {},
+                 mask});
         } else if (directive == "wait" || directive == "ticks") {
             if (args.size() != 1) return fail(directive + " takes one count");
             const auto count = parse_count(args[0]);
@@ -171,7 +170,8 @@ void ScriptRecorder::held(uint64_t tick, uint8_t before, uint8_t after) {
     wait_until(tick);
     const uint8_t pressed = static_cast<uint8_t>(after & ~before);
     const uint8_t released = static_cast<uint8_t>(before & ~after);
-    for (const auto& [directive, mask] : {std::pair{"hold", pressed}, std::pair{"release", released}}) {
+    for (const auto& [directive, mask] :
+         {std::pair{"hold", pressed}, std::pair{"release", released}}) {
         if (!mask) continue;
         out_ << directive;
         for (const auto& [name, bit] : HELD_NAMES) {

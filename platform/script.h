@@ -19,7 +19,7 @@ enum HeldKey : uint8_t { LCTRL = 1, LALT = 2, RCTRL = 4, RALT = 8 };
 
 struct ScriptEvent {
     enum class Kind { Keys, Hold, Release };
-    uint64_t tick = 0;           // the clock time at which it takes effect
+    uint64_t tick = 0;  // the clock time at which it takes effect
     Kind kind = Kind::Keys;
     std::vector<uint8_t> bytes;  // Keys: bytes for the keyboard buffer
     uint8_t held = 0;            // Hold / Release: HeldKey bits
@@ -38,13 +38,13 @@ std::optional<std::vector<uint8_t>> key_token_bytes(const std::string& token);
 
 // Writes a run as a script: each event on the clock time at which it happened.
 class ScriptRecorder {
-public:
+  public:
     explicit ScriptRecorder(std::ostream& out) : out_(out) {}
     void keys(uint64_t tick, const std::vector<uint8_t>& bytes);
     void held(uint64_t tick, uint8_t before, uint8_t after);
     void finish(uint64_t tick);
 
-private:
+  private:
     void wait_until(uint64_t tick);
     std::ostream& out_;
     uint64_t last_ = 0;

@@ -19,7 +19,7 @@ struct Cell {
 };
 
 class TextScreen {
-public:
+  public:
     // A mode set: 80 (mode 3) or 40 (mode 1) columns, all cells blank in light grey, the
     // cursor home.
     void reset(int columns);
@@ -44,7 +44,7 @@ public:
     // row's attributes as hex.
     std::string dump() const;
 
-private:
+  private:
     bool control(uint8_t ch);  // true when ch was a control code it acted on
     void advance();
     void line_feed();

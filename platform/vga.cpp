@@ -3,7 +3,9 @@
 namespace platform {
 
 namespace {
-bool on_page(int offset) { return offset >= 0 && offset < PAGE_BYTES; }
+bool on_page(int offset) {
+    return offset >= 0 && offset < PAGE_BYTES;
+}
 }  // namespace
 
 void Vga::clear() {
@@ -62,7 +64,9 @@ void Vga::GRAPHIC_POINT(int x, int y, uint8_t value) {
     write(offset, value);
 }
 
-uint8_t Vga::peek(int offset) const { return on_page(offset) ? page_[offset] : 0; }
+uint8_t Vga::peek(int offset) const {
+    return on_page(offset) ? page_[offset] : 0;
+}
 
 bool Vga::pixel(int x, int y) const {
     if (x < 0 || x >= SCREEN_WIDTH || y < 0 || y >= SCREEN_HEIGHT) return false;

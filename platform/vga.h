@@ -30,7 +30,9 @@ constexpr uint8_t rotate_right(uint8_t value, int count) {
 }
 
 // The screen offset of the byte holding pixel (x, y).
-constexpr int pixel_offset(int x, int y) { return y * BYTES_PER_ROW + (x >> 3); }
+constexpr int pixel_offset(int x, int y) {
+    return y * BYTES_PER_ROW + (x >> 3);
+}
 
 // The two masks of an 8-pixel pattern placed at pixel column x: the part that stays in
 // byte x >> 3 and the part that the rotation carries into the next byte.
@@ -45,7 +47,7 @@ constexpr SplitMasks split_pattern(uint8_t pattern, int x) {
 }
 
 class Vga {
-public:
+  public:
     // Setting the graphics mode clears the page and the registers.
     void clear();
 
@@ -63,10 +65,10 @@ public:
 
     // The five write patterns. Each reads the target byte first (loading the latch), sets
     // the mask and writes, as the drawing routines do.
-    void set_under_mask(int offset, uint8_t mask);               // 1: OR
-    void clear_under_mask(int offset, uint8_t mask);             // 2: AND-NOT
+    void set_under_mask(int offset, uint8_t mask);                       // 1: OR
+    void clear_under_mask(int offset, uint8_t mask);                     // 2: AND-NOT
     void replace_under_mask(int offset, uint8_t mask, uint8_t pattern);  // 3
-    void write_whole(int offset, uint8_t data);                  // 4: mask 0xFF, no read
+    void write_whole(int offset, uint8_t data);                          // 4: mask 0xFF, no read
     // 5: returns true when every pixel under the mask was dark before the write.
     bool test_and_set(int offset, uint8_t mask);
 
@@ -79,7 +81,7 @@ public:
     std::span<const uint8_t, PAGE_BYTES> page() const { return page_; }
     std::span<uint8_t, PAGE_BYTES> page() { return page_; }
 
-private:
+  private:
     std::array<uint8_t, PAGE_BYTES> page_{};
     uint8_t mask_ = 0xFF;
     uint8_t rotate_ = 0;
