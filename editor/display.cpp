@@ -1,0 +1,88 @@
+// The editing window, drawn from the tables at full size, and the scrolls that look
+// around without moving the cursor.
+#include "editor/editor.h"
+#include "editor/overview.h"
+
+namespace editor {
+
+void Editor::CLEAR_SCREEN() {
+    platform::Vga& vga = machine_.vga();
+    vga.set_bit_mask(0xFF);
+    for (int i = 0; i < platform::PAGE_BYTES; ++i) vga.write_whole(i, 0);
+}
+
+void Editor::DRAW_EDIT_WINDOW() {
+    CLEAR_SCREEN();
+    platform::Vga& vga = machine_.vga();
+    vga.set_bit_mask(0xFF);
+    const int last = std::min<int>(X_BYTE, X_OFFSET + common::SCREEN_COLUMNS - 1);
+    for (int c = X_OFFSET; c <= last; ++c) {
+        int r = int(tables_.top(c)) - int(Y_OFFSET);
+        int n = tables_.row_count(c);
+        int k = 0;
+        if (r < 0) {
+            if (r + n - 1 < 0) continue;  // wholly above the window
+            k = -r;
+            n += r;
+            r = 0;
+        }
+        if (r >= platform::SCREEN_HEIGHT) continue;  // wholly below it
+        if (r + n > platform::SCREEN_HEIGHT) n = platform::SCREEN_HEIGHT - r;
+        for (int i = 0; i < n; ++i) {
+            vga.write_whole((r + i) * platform::BYTES_PER_ROW + (c - X_OFFSET),
+                            tables_.row(c, k + i));
+        }
+    }
+}
+
+void Editor::SCROLL_RIGHT() {
+    int x = X_OFFSET + SCROLL_COLUMNS;
+    x = std::min(x, X_BYTE - (common::SCREEN_COLUMNS - 1));
+    X_OFFSET = int16_t(std::max(x, 0));
+}
+
+void Editor::SCROLL_LEFT() {
+    X_OFFSET = int16_t(std::max(X_OFFSET - SCROLL_COLUMNS, 0));
+}
+
+void Editor::SCROLL_UP() {
+    Y_OFFSET = uint16_t(std::max(int(Y_OFFSET) - SCROLL_ROWS, 0));
+}
+
+void Editor::SCROLL_DOWN() {
+    Y_OFFSET = uint16_t(std::min<int>(Y_OFFSET + SCROLL_ROWS, LOWEST_Y_OFFSET));
+}
+
+void Editor::GRAPHIC_POINT(int x, int y) {
+    // Outside the borders and the meter only the overview's landscape area is drawn on.
+    if (NO_CHECK != 1 && (y < OVERVIEW_TOP_ROW || y >= platform::SCREEN_HEIGHT)) return;
+    if (x < 0 || x >= platform::SCREEN_WIDTH || y < 0 || y >= platform::SCREEN_HEIGHT) return;
+    machine_.vga().GRAPHIC_POINT(x, y, 0xFF);
+}
+
+void Editor::HORIZONTAL_LINE(int y, int x1, int x2) {
+    int x = x1;
+    do GRAPHIC_POINT(x++, y);
+    while (x <= x2);
+}
+
+void Editor::VERTICAL_LINE(int x, int y1, int y2) {
+    int y = y1;
+    do GRAPHIC_POINT(x, y++);
+    while (y <= y2);
+}
+
+void Editor::DRAW_MESSAGE() {
+    if (BLOCK_MESSAGE == NO_MESSAGE) return;
+    platform::Vga& vga = machine_.vga();
+    vga.set_rotate(0);
+    vga.set_bit_mask(0xFF);
+    for (int row = 0; row < MESSAGE_ROWS; ++row) {
+        for (int b = 0; b < MESSAGE_BYTES; ++b) {
+            vga.write_whole(row * platform::BYTES_PER_ROW + MESSAGE_FIRST_BYTE + b,
+                            METER_MESSAGE[size_t(row * MESSAGE_BYTES + b)]);
+        }
+    }
+}
+
+}  // namespace editor

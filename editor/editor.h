@@ -1,0 +1,109 @@
+// cragsmith, the landscape editor: one object that owns every global of the editor, with
+// its routines as members. Each subsystem keeps its fields in its own header and its
+// routines in its own source file.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <span>
+
+#include "common/landscape.h"
+#include "editor/cursor.h"
+#include "editor/display.h"
+#include "editor/placement.h"
+#include "editor/startup.h"
+#include "editor/texts.h"
+#include "platform/machine.h"
+#include "platform/runner.h"
+
+namespace editor {
+
+// What the key loop does after a key.
+enum class Next : uint8_t { Edit, Quit };
+
+class Editor : public platform::Program, public StartupState, public CursorState, public ViewState {
+  public:
+    explicit Editor(platform::Machine& machine) : machine_(machine) {}
+
+    // The whole run: directory, description, instructions, key loop, quit and save.
+    void run() override;
+    void dump_state(std::ostream& out) const override;
+
+    common::Landscape& tables() { return tables_; }
+    const common::Landscape& tables() const { return tables_; }
+    platform::Machine& machine() { return machine_; }
+
+    // --- start-up (startup.cpp)
+    // The tables of a new landscape, with the cursor on its first pixel and the view on it.
+    void START_NEW_LANDSCAPE();
+    // Puts the cursor at the start of the closing column of tables just loaded.
+    void resume_loaded_landscape();
+    void ALTER_CHARACTER(int index);
+    // One key of the description editor; returns false on Enter.
+    bool edit_description_key(uint8_t key);
+
+    // --- the key loop and the quit (keyloop.cpp)
+    void GET_KEY();
+    // Acts on one key as the key loop does after CHECK_IF_FULL.
+    Next act_on_key(uint8_t key);
+    // The quit: refused with the bell below column 80, else completes the column and saves.
+    Next EXIT();
+    // Draws the rest of the cursor's row and opens the closing column, as the quit does, and
+    // sets MAX_OFF from it; the tables are then ready to save. Does nothing and returns
+    // false while the cursor is below column 80, where a landscape cannot end.
+    bool complete_landscape();
+    // The 51,040 bytes of the tables: the landscape file's image.
+    std::span<const uint8_t, common::LANDSCAPE_BYTES> landscape_bytes() const {
+        return tables_.bytes();
+    }
+    // The key as OBTAIN_KEY gives it: a typed code, or an extended key's scan code.
+    uint8_t wait_key();
+
+    // --- the instructions screen (instructions.cpp)
+    void INSTRUCTIONS();
+
+    // --- the cursor (cursor.cpp)
+    void CHANGE_LANDSCAPE();
+    void MOVE_RIGHT();
+    void MOVE_UP();
+    void MOVE_DOWN();
+    void ERASER();
+    void CHECK_IF_FULL();
+
+    // --- guns and silos (placement.cpp)
+    void ADD_GUN() { place(GUN_PLACEMENT); }
+    void ADD_MISSILE() { place(MISSILE_PLACEMENT); }
+
+    // --- the editing window (display.cpp)
+    void CLEAR_SCREEN();
+    void DRAW_EDIT_WINDOW();
+    void SCROLL_RIGHT();
+    void SCROLL_LEFT();
+    void SCROLL_UP();
+    void SCROLL_DOWN();
+    void GRAPHIC_POINT(int x, int y);
+    void HORIZONTAL_LINE(int y, int x1, int x2);
+    void VERTICAL_LINE(int x, int y1, int y2);
+    void DRAW_MESSAGE();
+
+    // --- the overview (overview.cpp)
+    Next OVERVIEW();
+    void DRAW_OVERVIEW();
+
+  private:
+    void place(const Placement& shape);
+    void BEEP();
+    void print(const PlacedText& text);
+    // Loads the chosen slot or starts a new landscape; false when the slot's file cannot
+    // be used, after saying so on the screen.
+    bool open_slot();
+    void edit_description();
+    // The world Y of the cursor column's first row.
+    uint16_t cursor_top() const { return tables_.record_top(MAIN_OFFSET); }
+    uint16_t cursor_rows() const { return tables_.record_row_count(MAIN_OFFSET); }
+
+    platform::Machine& machine_;
+    common::Landscape tables_;
+};
+
+}  // namespace editor

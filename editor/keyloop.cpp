@@ -1,0 +1,148 @@
+// The key loop: the window redrawn, one key, the full-pool rule, the key's action. And the
+// quit, which completes the landscape and saves it.
+#include <iostream>
+#include <string>
+
+#include "common/landscape_file.h"
+#include "common/menu.h"
+#include "editor/editor.h"
+
+namespace editor {
+
+namespace {
+
+constexpr uint8_t KEY_PAGE_UP = 0x49, KEY_PAGE_DOWN = 0x51;
+constexpr uint8_t KEY_GUN = 'g', KEY_MISSILE = 'm';
+
+// The keys that draw or quit, which a full pool stops.
+bool stopped_when_full(uint8_t key) {
+    switch (key) {
+        case common::KEY_Q:
+        case KEY_RIGHT:
+        case common::KEY_DOWN:
+        case common::KEY_UP:
+        case KEY_PAGE_UP:
+        case KEY_PAGE_DOWN:
+        case KEY_GUN:
+        case KEY_MISSILE:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+uint8_t Editor::wait_key() {
+    return common::OBTAIN_KEY(machine_, nullptr);
+}
+
+void Editor::GET_KEY() {
+    for (;;) {
+        DRAW_EDIT_WINDOW();
+        const uint8_t key = wait_key();
+        CHECK_IF_FULL();
+        if (act_on_key(key) == Next::Quit) return;
+    }
+}
+
+Next Editor::act_on_key(uint8_t key) {
+    if (FULL_FLAG == 1 && stopped_when_full(key)) return Next::Edit;
+    switch (key) {
+        case common::KEY_Q:
+            return EXIT();
+        case KEY_RIGHT:
+            MOVE_RIGHT();
+            break;
+        case common::KEY_DOWN:
+            MOVE_DOWN();
+            break;
+        case common::KEY_UP:
+            MOVE_UP();
+            break;
+        case KEY_PAGE_UP:
+            MOVE_UP();
+            MOVE_RIGHT();
+            break;
+        case KEY_PAGE_DOWN:
+            MOVE_DOWN();
+            MOVE_RIGHT();
+            break;
+        case KEY_GUN:
+            ADD_GUN();
+            break;
+        case KEY_MISSILE:
+            ADD_MISSILE();
+            break;
+        case KEY_BACKSPACE:
+            if (X_BYTE > 0) ERASER();
+            break;
+        case '6':
+        case 'l':
+            SCROLL_RIGHT();
+            break;
+        case '4':
+        case 'j':
+            SCROLL_LEFT();
+            break;
+        case '8':
+        case 'i':
+            SCROLL_UP();
+            break;
+        case '2':
+        case 'k':
+            SCROLL_DOWN();
+            break;
+        case common::KEY_ESC:
+            INSTRUCTIONS();
+            break;
+        case common::KEY_TAB:
+            return OVERVIEW();
+        default:
+            break;
+    }
+    return Next::Edit;
+}
+
+bool Editor::complete_landscape() {
+    if (X_BYTE < common::SCREEN_COLUMNS) return false;
+    // Each step draws the next pixel of the cursor's row; past the eighth it opens the
+    // closing column. At the column limit, or with the pool full, no closing column can be
+    // opened: the row is drawn to the column's last pixel and the cursor's column closes
+    // the landscape.
+    do {
+        const int16_t column = X_BYTE;
+        const uint8_t bit = BIT;
+        MOVE_RIGHT();
+        if (X_BYTE == column && BIT == bit) break;
+    } while (BIT != 0);
+    tables_.set_MAX_OFF(uint16_t((X_BYTE - common::SCREEN_COLUMNS) * 8));
+    return true;
+}
+
+Next Editor::EXIT() {
+    if (!complete_landscape()) {
+        BEEP();  // a landscape is at least 80 columns wide
+        return Next::Edit;
+    }
+    machine_.vga().set_bit_mask(0xFF);
+    machine_.set_mode(platform::VideoMode::Text80);
+    machine_.keyboard_repeat_reset();
+    std::string error;
+    if (common::save_landscape(machine_.data(), slot(), tables_, error)) return Next::Quit;
+
+    // The old file, if any, is untouched. Say so, and let the user go on and try again.
+    const std::string name(FILENAME.data());
+    std::cerr << "cragsmith: cannot save " << name << ": " << error << "\n";
+    machine_.print_string(0, 0, common::ERROR_ATTRIBUTE,
+                          "The landscape could not be saved in " + name + ":");
+    machine_.print_string(1, 0, common::ERROR_ATTRIBUTE, error.substr(0, 80));
+    machine_.print_string(3, 0, common::ERROR_ATTRIBUTE,
+                          "Press any key to go back to the editor; q there tries again.");
+    wait_key();
+    machine_.keyboard_repeat(EDIT_REPEAT_DELAY, EDIT_REPEAT_RATE);
+    INSTRUCTIONS();
+    return Next::Edit;
+}
+
+}  // namespace editor

@@ -1,0 +1,117 @@
+// Start-up: the title and the directory, the slot chosen and opened, and the description
+// editor. Then the instructions and the key loop.
+#include <string>
+
+#include "common/landscape_file.h"
+#include "common/menu.h"
+#include "common/text.h"
+#include "editor/editor.h"
+
+namespace editor {
+
+void Editor::run() {
+    machine_.keyboard_repeat(EDIT_REPEAT_DELAY, EDIT_REPEAT_RATE);
+    machine_.set_mode(platform::VideoMode::Text80);
+    for (const PlacedText& text : DIRECTORY_TEXTS) print(text);
+    common::LANDSCAPE_FILES(machine_, directory, common::EDITOR_EMPTY_TEXT);
+    common::Selector& selector = directory.FILE_SELECTOR;
+    common::PRINT_SELECTION(machine_, selector, common::CURRENT_ATTRIBUTE);
+    do {
+        common::SELECTION_LOOP(machine_, selector, directory.editor_form());
+        FILENAME[7] = char('1' + selector.current_index % common::SLOTS);
+    } while (!open_slot());
+    edit_description();
+    INSTRUCTIONS();
+    GET_KEY();
+}
+
+void Editor::START_NEW_LANDSCAPE() {
+    tables_.START_NEW_LANDSCAPE();
+    X_BYTE = 0;
+    Y_BYTE = 0;
+    BIT = 0;
+    MAIN_OFFSET = 0;
+    X_OFFSET = 0;
+    Y_OFFSET = NEW_Y_OFFSET;
+}
+
+void Editor::resume_loaded_landscape() {
+    X_BYTE = int16_t(tables_.last_column());
+    MAIN_OFFSET = tables_.FIRST_LANDSCAPE_TABLE(X_BYTE);
+    Y_BYTE = 0;
+    BIT = 0;
+    tables_.set_record_row_count(MAIN_OFFSET, 1);
+    CHANGE_LANDSCAPE();
+}
+
+bool Editor::open_slot() {
+    const int s = slot();
+    const std::string name = common::slot_file_name(s);
+    machine_.print_string(MESSAGE_ROW, 0, common::ERROR_ATTRIBUTE, std::string(80, ' '));
+    if (!directory.occupied(s) && !machine_.data().exists(name)) {
+        START_NEW_LANDSCAPE();
+        return true;
+    }
+    // A file that cannot be read or breaks the rules is never edited, and so never saved
+    // over: the user chooses another slot.
+    const common::LoadResult result = common::load_landscape(machine_.data(), s, tables_);
+    if (result.loaded()) {
+        resume_loaded_landscape();
+        return true;
+    }
+    std::string why = result.status == common::LoadStatus::Damaged
+                          ? result.describe(s)
+                          : name + ": the file cannot be read";
+    why += "; choose another.";
+    machine_.print_string(MESSAGE_ROW, 0, common::ERROR_ATTRIBUTE, why.substr(0, 79));
+    machine_.bell();
+    return false;
+}
+
+void Editor::ALTER_CHARACTER(int index) {
+    machine_.set_cursor(DESCRIPTION_ROW, index + DESCRIPTION_COLUMN);
+    machine_.write_char_attr(tables_.description_char(index), DESCRIPTION_ATTR);
+}
+
+bool Editor::edit_description_key(uint8_t key) {
+    auto move = [this](int step) {
+        ALTER_CHARACTER(DESCRIPTION_INDEX);
+        DESCRIPTION_INDEX = (DESCRIPTION_INDEX + step + DESCRIPTION_CHARS) % DESCRIPTION_CHARS;
+        ALTER_CHARACTER(DESCRIPTION_INDEX);
+    };
+    switch (key) {
+        case KEY_RIGHT:
+            move(1);
+            break;
+        case KEY_LEFT:
+            move(-1);
+            break;
+        case common::KEY_ENTER:
+            return false;
+        case KEY_BACKSPACE:
+            if (DESCRIPTION_INDEX == 0) break;
+            tables_.set_description_char(DESCRIPTION_INDEX - 1, ' ');
+            move(-1);
+            break;
+        default:
+            // Typing stops at the last place, which only the arrows reach.
+            if (DESCRIPTION_INDEX == DESCRIPTION_CHARS - 1) break;
+            tables_.set_description_char(DESCRIPTION_INDEX, key);
+            move(1);
+            break;
+    }
+    return true;
+}
+
+void Editor::edit_description() {
+    print(EDIT_TITLE);
+    print(EDIT_INSTRUCTIONS);
+    common::PRINT_TEXT(machine_, DESCRIPTION_ROW, DESCRIPTION_COLUMN, DESCRIPTION_ATTR,
+                       tables_.DESCRIPTION());
+    DESCRIPTION_INDEX = 0;
+    ALTER_CHARACTER(0);
+    while (edit_description_key(wait_key())) {
+    }
+}
+
+}  // namespace editor
