@@ -1,0 +1,30 @@
+// The screen as the window shows it: one 640 x 480 picture for either mode. Text mode
+// draws its 25 rows of 16-pixel cells (8 pixels wide, 16 in the 40-column mode) in the 16
+// PC colours, centred between black bands; graphics mode shows lit pixels white on black.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace platform {
+
+constexpr int TEXT_TOP = (SCREEN_HEIGHT - TEXT_ROWS * 16) / 2;  // the band above the text
+constexpr int SCREEN_PIXELS = SCREEN_WIDTH * SCREEN_HEIGHT;
+
+// The 16 text colours as 0xRRGGBB. An attribute holds the foreground in its low nibble
+// and the background in its high one, bit 7 giving the bright backgrounds (no blinking).
+extern const std::array<uint32_t, 16> TEXT_PALETTE;
+constexpr uint32_t LIT_PIXEL = 0xFFFFFF;
+constexpr uint32_t DARK_PIXEL = 0x000000;
+
+// Draws the machine's current screen as 0xRRGGBB pixels, row after row.
+void render_screen(const Machine& machine, std::span<uint32_t, SCREEN_PIXELS> pixels);
+
+// What the picture is made of, to tell cheaply whether it has changed since it was drawn.
+void screen_signature(const Machine& machine, std::vector<uint8_t>& out);
+
+}  // namespace platform
