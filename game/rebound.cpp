@@ -1,0 +1,134 @@
+#include "game/rebound.h"
+
+#include <cstdlib>
+
+#include "game/dump.h"
+
+namespace game {
+
+void ReboundState::dump(std::ostream& out) const {
+    dump_field(out, "SLOPE_ANGLE", SLOPE_ANGLE);
+    dump_field(out, "H_FLAG", H_FLAG);
+    dump_field(out, "V_FLAG", V_FLAG);
+    dump_field(out, "DIG_COUNTER", DIG_COUNTER);
+    dump_field(out, "DIG_ANGLE_MODIFIER", DIG_ANGLE_MODIFIER);
+    dump_field(out, "SPARK_HYPOTENUSE", SPARK_HYPOTENUSE);
+    dump_field(out, "HYPOTENUSE", HYPOTENUSE);
+}
+
+int16_t BIT_SEARCH(uint8_t mask, std::span<const uint8_t> rows, int16_t start, int16_t end) {
+    if (start == end) return 0;
+    const int step = start < end ? 1 : -1;
+    for (int row = start; row != end; row += step) {
+        const bool inside = row >= 0 && static_cast<size_t>(row) < rows.size();
+        if (inside && (rows[static_cast<size_t>(row)] & mask) != 0) {
+            return static_cast<int16_t>(row);
+        }
+    }
+    return end;
+}
+
+int16_t FIND_ANGLE(const GameData& data, int16_t key) {
+    for (int i = 0; i < TANGENT_ENTRIES; ++i) {
+        if (data.sword(Item::TANGENT, 4 * i) >= key) return data.sword(Item::TANGENT, 4 * i + 2);
+    }
+    return data.sword(Item::TANGENT, 4 * (TANGENT_ENTRIES - 1) + 2);
+}
+
+int16_t slope_height(const common::Landscape& landscape, int column) {
+    if (landscape.GUN_TABLE(column) == common::SILO_COLUMN) return 0;
+    const std::span<const uint8_t> rows = landscape.rows(column);
+    // A column without rows has no line to measure: take it as level.
+    if (landscape.row_count(column) == 0) return 0;
+    const auto last = static_cast<int16_t>(landscape.row_count(column) - 1);
+    // The line enters on the left and leaves on the right. Measure it both ways (the top
+    // of each edge, and its bottom) and keep the steeper reading.
+    const int16_t a = BIT_SEARCH(LEFT_PIXEL, rows, 0, last);
+    const int16_t b = BIT_SEARCH(RIGHT_PIXEL, rows, last, 0);
+    const int16_t e = BIT_SEARCH(LEFT_PIXEL, rows, last, 0);
+    const int16_t g = BIT_SEARCH(RIGHT_PIXEL, rows, 0, last);
+    const auto d1 = static_cast<int16_t>(b - a);
+    const auto d2 = static_cast<int16_t>(g - e);
+    return std::abs(d1) >= std::abs(d2) ? d1 : d2;
+}
+
+uint16_t slope_angle(const GameData& data, const common::Landscape& landscape, int column) {
+    const int16_t d = slope_height(landscape, column);
+    // A rise of d rows over the column's 8 pixels is 16 x tan on the table's scale.
+    const int16_t alpha = FIND_ANGLE(data, static_cast<int16_t>(2 * std::abs(d)));
+    return static_cast<uint16_t>(d >= 0 ? CHECK_ANGLE(alpha)
+                                        : CHECK_ANGLE(static_cast<int16_t>(-alpha)));
+}
+
+int16_t motion_angle(const GameData& data, int16_t hspeed, int16_t vspeed) {
+    // |v| / (|h| / 16) is 16 x tan of the angle below the horizontal; the magnitudes are
+    // taken as 16-bit words, so -32768 stays 32768 and compares as a negative key.
+    const auto h = static_cast<uint16_t>(hspeed < 0 ? -hspeed : hspeed);
+    const auto v = static_cast<uint16_t>(vspeed < 0 ? -vspeed : vspeed);
+    uint16_t q = h / 16;
+    if (q == 0) q = 1;
+    const int16_t alpha = FIND_ANGLE(data, static_cast<int16_t>(v / q));
+    if (hspeed >= 0) {
+        return vspeed >= 0 ? alpha : CHECK_ANGLE(static_cast<int16_t>(-alpha));
+    }
+    return static_cast<int16_t>(vspeed >= 0 ? 180 - alpha : 180 + alpha);
+}
+
+uint16_t GET_SQR(const GameData& data, int16_t hspeed, int16_t vspeed) {
+    const int32_t h = hspeed;
+    const int32_t v = vspeed;
+    const uint32_t sum = static_cast<uint32_t>(h * h) + static_cast<uint32_t>(v * v);
+    const uint32_t high = sum >> 16;
+    const uint32_t low = sum & 0xFFFF;
+    // Each band of the high word has its own step, so ten or so words cover the range.
+    if (high == 0) return data.word(Item::SQR_AX, 2 * (low / 5000));
+    uint32_t index;
+    if (high <= 50) {
+        index = high / 5;
+    } else if (high <= 499) {
+        index = 11 + high / 50;
+    } else if (high <= 4999) {
+        index = 22 + high / 500;
+    } else {
+        index = 33 + high / 5000;
+    }
+    return data.word(Item::SQR_DX, 2 * index);
+}
+
+Rebound rebound_velocity(const GameData& data, int16_t rho, uint16_t hypotenuse) {
+    int a;
+    Rebound r{0, 0, SIGN_PLUS, SIGN_PLUS};
+    if (rho < 90) {
+        a = rho;
+    } else if (rho < 180) {
+        a = 180 - rho;
+        r.h_flag = SIGN_MINUS;
+    } else if (rho < 270) {
+        a = rho - 180;
+        r.h_flag = SIGN_MINUS;
+        r.v_flag = SIGN_MINUS;
+    } else {
+        a = 360 - rho;
+        r.v_flag = SIGN_MINUS;
+    }
+    const auto component = [&](int angle) {
+        const uint32_t sine =
+            angle >= 0 ? data.byte(Item::SINE, static_cast<uint32_t>(angle / 2)) : 0;
+        const uint32_t value = sine * hypotenuse / SINE_ONE;
+        return static_cast<int16_t>(value >= 32768 ? REBOUND_OVERFLOW : value);
+    };
+    r.vspeed = component(a);
+    r.hspeed = component(90 - a);
+    if (r.h_flag != SIGN_PLUS) r.hspeed = static_cast<int16_t>(-r.hspeed);
+    if (r.v_flag != SIGN_PLUS) r.vspeed = static_cast<int16_t>(-r.vspeed);
+    return r;
+}
+
+int16_t debris_speed(int16_t base, int16_t share) {
+    const int sum = base + share;
+    if (sum > SPEED_LIMIT) return SPEED_LIMIT;
+    if (sum < -SPEED_LIMIT) return -SPEED_LIMIT;
+    return static_cast<int16_t>(sum);
+}
+
+}  // namespace game
