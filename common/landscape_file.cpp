@@ -1,6 +1,7 @@
 #include "common/landscape_file.h"
 
 #include <algorithm>
+#include <iostream>
 
 namespace common {
 
@@ -35,6 +36,14 @@ LoadResult load_landscape(const platform::DataDir& dir, int slot, Landscape& tab
 bool save_landscape(const platform::DataDir& dir, int slot, const Landscape& tables,
                     std::string& error) {
     return dir.save(slot_file_name(slot), tables.bytes(), error);
+}
+
+void save_landscape_or_exit(platform::Machine& machine, int slot, const Landscape& tables) {
+    std::string error;
+    if (save_landscape(machine.data(), slot, tables, error)) return;
+    std::cerr << "cannot save the landscape to " << slot_file_name(slot)
+              << " (any earlier landscape there is kept): " << error << "\n";
+    machine.exit_program(1);
 }
 
 }  // namespace common

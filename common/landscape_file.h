@@ -9,6 +9,7 @@
 #include "common/landscape.h"
 #include "common/validate.h"
 #include "platform/files.h"
+#include "platform/machine.h"
 
 namespace common {
 
@@ -41,5 +42,10 @@ LoadResult load_landscape(const platform::DataDir& dir, int slot, Landscape& tab
 // and error says why.
 bool save_landscape(const platform::DataDir& dir, int slot, const Landscape& tables,
                     std::string& error);
+
+// The editor's save at the quit: saves to the machine's data directory, or tells the
+// user on standard error that the landscape was not saved and ends the program with
+// status 1. A failed save never passes for a successful one.
+void save_landscape_or_exit(platform::Machine& machine, int slot, const Landscape& tables);
 
 }  // namespace common
