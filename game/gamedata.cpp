@@ -26,6 +26,7 @@ uint8_t GameData::byte(Item item, uint32_t at) const {
 }
 
 uint16_t GameData::word(Item item, uint32_t at) const {
+    if (at >= size(item)) return 0;
     return static_cast<uint16_t>(byte(item, at) | (byte(item, at + 1) << 8));
 }
 

@@ -55,7 +55,10 @@ class GameData {
     uint8_t byte(uint32_t off) const { return off < GAMEDATA_SIZE ? block[off] : 0; }
     int8_t sbyte(uint32_t off) const { return static_cast<int8_t>(byte(off)); }
     uint16_t word(uint32_t off) const {
-        return static_cast<uint16_t>(byte(off) | (byte(off + 1) << 8));
+        // Widened so that the second byte of a word at the very top of the offset range
+        // does not wrap round to the start of the block.
+        const uint64_t at = off;
+        return static_cast<uint16_t>(byte_at(at) | (byte_at(at + 1) << 8));
     }
     int16_t sword(uint32_t off) const { return static_cast<int16_t>(word(off)); }
 
@@ -80,6 +83,9 @@ class GameData {
     // The module bitmap of one orientation (ROTATION / 2, 0..19): 72 bytes at
     // MODULE + MODOFF, clipped to the block.
     std::span<const uint8_t> module_bitmap(int orientation) const;
+
+  private:
+    uint8_t byte_at(uint64_t off) const { return off < GAMEDATA_SIZE ? block[off] : 0; }
 };
 
 }  // namespace game
