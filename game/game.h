@@ -1,0 +1,213 @@
+// The game program: one object owns all of the game's globals, and its routines are
+// member functions, one source file per subsystem. Each subsystem declares its fields in
+// its own header (a state struct the Game inherits), its routines here, and its dump
+// lines in its own dump().
+//
+// The frame loop is steppable: frame() runs one pass of MAIN_LOOP and says what comes
+// next. The jumps of the original (crash, between-modules screen, RESTART, NEW_GAME,
+// EXIT) are loops in run() that act on what the routines return; EXIT ends the run.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+
+#include "common/directory.h"
+#include "common/landscape.h"
+#include "common/menu.h"
+#include "common/random.h"
+#include "common/sound.h"
+#include "common/timer.h"
+#include "game/ballistics.h"
+#include "game/bombs.h"
+#include "game/collision_test.h"
+#include "game/crash.h"
+#include "game/flight.h"
+#include "game/flow.h"
+#include "game/frame.h"
+#include "game/gamedata.h"
+#include "game/guns.h"
+#include "game/landing.h"
+#include "game/landscape_draw.h"
+#include "game/missiles.h"
+#include "game/sparks.h"
+#include "game/sprites.h"
+#include "game/stars.h"
+#include "game/view.h"
+#include "platform/machine.h"
+#include "platform/runner.h"
+
+namespace game {
+
+// Where the report card leads.
+enum class CardChoice : uint8_t { NewGame, Exit };
+
+class Game : public platform::Program,
+             public common::RandomState,
+             public common::TuneState,
+             public FlowState,
+             public FrameState,
+             public FlightState,
+             public ViewState,
+             public CollisionTestState,
+             public LandscapeDrawState,
+             public SpriteState,
+             public StarState,
+             public BallisticState,
+             public LandingState,
+             public GunState,
+             public BombState,
+             public CrashState,
+             public MissileState,
+             public SparkState {
+  public:
+    explicit Game(platform::Machine& machine);
+
+    // --- the program (flow.cpp)
+    void run() override;
+    void dump_state(std::ostream& out) const override;
+
+    platform::Machine& machine;
+    platform::Vga& vga;
+    common::FrameTimer timer;
+    GameData data;
+    common::Landscape landscape;
+    common::Directory directory{common::DirectoryForm::Game};
+    common::Selector DIFFICULTY_SELECTOR;
+    common::Selector GRAVITY_SELECTOR;
+    common::Selector THRUST_SELECTOR;
+
+    // --- start-up, menus and set-up (flow.cpp, menus.cpp)
+    // The option menu: false when the player quits with "q".
+    bool NEW_GAME();
+    // Loads the chosen landscape: false (after telling the player) when it cannot.
+    bool LOAD_DATA();
+    void GAME_SETUP();
+    void RESTART();
+    [[noreturn]] void EXIT();
+    void init_selectors();
+    common::Selector& section_selector(int section);
+    // Plays one game from its first module to the report card.
+    CardChoice PLAY();
+
+    // --- the frame loop and controls (frame.cpp)
+    FrameResult MAIN_LOOP();
+    FrameResult frame();
+    void ROTATION_STEP();
+    void CHECK_KEYBOARD();
+    void DRAW_MESSAGE();
+    void ERASE_MESSAGE();
+    // The text screen between two modules: NextModule (after SET_STARTING_POSITION) or
+    // ReportCard.
+    FrameResult BETWEEN_MODULES();
+    uint16_t message(Item item) const { return GameData::offset(item); }
+
+    // --- the report card (report.cpp)
+    CardChoice REPORT_CARD();
+    int PHRASE_NUMBER(uint16_t value, int row, int column);
+    static uint16_t radiation(uint16_t missiles, uint16_t total_missiles);
+    static int remark_index(uint16_t radiation);
+
+    // --- flight (flight.cpp)
+    void MOVE();
+    NewPosition NEW_POSITION(int16_t x, int16_t y, int16_t h, int16_t v) const;
+    void SET_STARTING_POSITION();
+    void SET_X_POSITION();
+    uint8_t dither_threshold() const;
+
+    // --- the view (view.cpp)
+    ScreenPosition SCROLL_VIEW(int16_t x, int16_t y);
+
+    // --- the collision test (collision_test.cpp)
+    void MODULE_COLLISION_TEST();
+    // Columns past the landscape's last one hold no outline.
+    bool column_exists(int column) const;
+
+    // --- landscape rendering (landscape_draw.cpp)
+    void UPDATE_LANDSCAPE();
+    void START_LANDSCAPE();
+    void INITIALIZE_LANDSCAPE_GRAPHICS();
+    void REDRAW_LANDSCAPE();
+    void END_LANDSCAPE();
+
+    // --- module and flame sprites (sprites.cpp)
+    bool nothing_moved() const;
+    void ERASE_MODULE();
+    void DRAWING();
+    void ELIMINATION_ROUTINE();
+    void DRAW_FLAMES();
+    void ERASE_FLAMES();
+    void CLEAR_MODULE_AREA();
+    uint8_t module_byte(int16_t rotation, int index) const;
+
+    // --- the star field (stars.cpp)
+    void ERASE_STARS();
+    void STAR_LOOP(Item list, uint8_t mode, int16_t horizontal_base, int16_t vertical_base);
+    bool STAR_WITHIN_TABLE(int column, int row) const;
+
+    // --- projectiles (ballistics.cpp)
+    void RESET_PROJECTILES();
+    void UPDATE_BALLISTICS();
+    void PROCESS_BALLISTICS();
+    void UPDATING_BALLISTICS();
+    // Removes the projectiles that touch a crashing module at world (mx, my).
+    void CHECK_FOR_BALLISTICS(int16_t mx, int16_t my);
+    void dump_ballistics(std::ostream& out) const;
+    // The parts of PROCESS_BALLISTICS, one record at a time.
+    void process_record(uint16_t record);
+    bool terrain_hit(uint16_t record);
+    void draw_shape(uint16_t shape, int x, int y, bool lit);
+    // A shape's row count, kept within BALLISTIC_TABLE.
+    uint16_t shape_rows(uint16_t shape) const;
+
+    // --- the spark shower (sparks.cpp)
+    void SPARK_SHOWER();
+
+    // --- landing (landing.cpp)
+    void LANDING();
+    void destroy_missile();
+    void shake_view(int16_t rows);
+    // ERASE_MODULE and DRAWING even though nothing moved.
+    void redraw_module();
+
+    // --- guns (guns.cpp)
+    // Polls the keyboard, then lets a gun fire.
+    void FIRE_ON_MODULE();
+    void NEW_PROJECTILE(uint16_t record);
+    // Re-arms the gun that fired the shell in this record.
+    void FREE_UP_GUN(uint16_t record);
+    // Destroys the gun at or beside a column, given as twice its number.
+    void EXPLODE_GUN(uint16_t column_word);
+    void MAKE_RUBBLE(uint16_t column_word);
+
+    // --- bombs (bombs.cpp)
+    // The bomb key is held, the module is in the air and the bomb pause is over.
+    void DROP_BOMB();
+    void NEW_BOMB(uint16_t record);
+
+    // --- the crash (crash.cpp)
+    // One crash frame in place of the controls and MOVE.
+    FrameResult COLLISION();
+    // The view during a crash: it follows the first cargo piece.
+    void FOLLOW_WRECK();
+    void FIRST_CRASH_FRAME();
+    void NO_COLLISION_SETUP();
+    void COLLISION_SPARK_SHOWER();
+    FrameResult MAIN_COLLISION();
+    void SPIN_DEBRIS();
+    void INACTIVE_CARGO();
+
+    // --- the rebound off the ground (rebound.cpp)
+    void COLLISION_SETUP();
+    // Moves X_MODIFIER, Y_MODIFIER until the wreck is clear: false when no way is free.
+    bool FIND_STARTING_POSITION(int16_t theta);
+
+    // --- the missiles (missiles.cpp)
+    void LAUNCH_MISSILES();
+    void LAUNCH_ONE_MISSILE(int column);
+    void MAINTAIN_MISSILES();
+
+  private:
+    common::TuneBank tunes() const;
+};
+
+}  // namespace game

@@ -1,0 +1,174 @@
+// The landscape on the screen: the full sweep when the view moves, the window redraw
+// around the module, and the per-frame choice between the sweep and the star field.
+// Columns are written byte-aligned; the adapter's rotate count shifts them to the view's
+// sub-byte offset.
+#include "game/dump.h"
+#include "game/game.h"
+
+namespace game {
+
+namespace {
+
+constexpr int LAST_BYTE = platform::BYTES_PER_ROW - 1;  // 79
+
+// The screen rows a column's stored rows fall on under a vertical offset, clipped to the
+// rows lowest to highest.
+struct Span {
+    int first_row = 0;   // the first stored row shown
+    int screen_row = 0;  // where it goes
+    int rows = 0;        // 0: nothing to do
+};
+
+Span column_span(uint16_t top, uint16_t count, uint16_t offset, int lowest, int highest) {
+    Span span;
+    int a = static_cast<int16_t>(top - offset);
+    int n = count;
+    if (a < lowest) {
+        if (a + n - 1 < lowest) return span;
+        span.first_row = lowest - a;
+        n -= lowest - a;
+        a = lowest;
+    }
+    if (a > highest) return span;
+    if (a + n > highest + 1) n = highest + 1 - a;
+    span.screen_row = a;
+    span.rows = n;
+    return span;
+}
+
+}  // namespace
+
+void LandscapeDrawState::dump(std::ostream& out) const {
+    dump_field(out, "IGNORE_SCROLL", IGNORE_SCROLL);
+    dump_field(out, "ERASE_COUNTER", ERASE_COUNTER);
+    dump_field(out, "DRAW_COUNTER", DRAW_COUNTER);
+    dump_field(out, "BYTE_COUNTER", BYTE_COUNTER);
+    dump_field(out, "LEFTMASK", LEFTMASK);
+    dump_field(out, "RIGHTMASK", RIGHTMASK);
+    dump_field(out, "LOWER_LIMIT", LOWER_LIMIT);
+    dump_field(out, "UPPER_LIMIT", UPPER_LIMIT);
+}
+
+void Game::INITIALIZE_LANDSCAPE_GRAPHICS() {
+    const int s = NEW_X_OFFSET & 7;
+    IGNORE_SCROLL = 0;
+    LEFTMASK = platform::BITMASK2[s];
+    RIGHTMASK = static_cast<uint8_t>(~LEFTMASK);
+    vga.set_rotate(platform::CONVERT_ROTATE[s]);
+    vga.set_bit_mask(0xFF);
+}
+
+void Game::END_LANDSCAPE() {
+    vga.set_rotate(0);
+}
+
+namespace {
+
+// Clears screen bytes first_byte..last_byte of the rows an old column covered.
+void erase_column(platform::Vga& vga, const common::Landscape& landscape, int column,
+                  uint16_t y_offset, int first_byte, int last_byte) {
+    const Span span = column_span(landscape.top(column), landscape.row_count(column), y_offset, 0,
+                                  platform::SCREEN_HEIGHT - 1);
+    if (span.rows == 0) return;
+    vga.set_bit_mask(0xFF);
+    for (int r = 0; r < span.rows; ++r) {
+        const int row_offset = (span.screen_row + r) * platform::BYTES_PER_ROW;
+        for (int b = first_byte; b <= last_byte; ++b) vga.write_whole(row_offset + b, 0);
+    }
+}
+
+// Writes a column's rows into byte left_byte under the left mask and into the next byte
+// under the right mask (either mask may be 0, and either byte off the screen).
+void draw_column(platform::Vga& vga, const common::Landscape& landscape, int column,
+                 uint16_t y_offset, int lowest, int highest, int left_byte, uint8_t left_mask,
+                 uint8_t right_mask) {
+    const Span span =
+        column_span(landscape.top(column), landscape.row_count(column), y_offset, lowest, highest);
+    if (span.rows == 0) return;
+    const auto rows = landscape.rows(column);
+    for (int r = 0; r < span.rows; ++r) {
+        const int stored = span.first_row + r;
+        const uint8_t pattern = stored < static_cast<int>(rows.size()) ? rows[stored] : 0;
+        const int row_offset = (span.screen_row + r) * platform::BYTES_PER_ROW;
+        if (left_mask != 0) vga.replace_under_mask(row_offset + left_byte, left_mask, pattern);
+        if (right_mask != 0) {
+            vga.replace_under_mask(row_offset + left_byte + 1, right_mask, pattern);
+        }
+    }
+}
+
+}  // namespace
+
+void Game::START_LANDSCAPE() {
+    INITIALIZE_LANDSCAPE_GRAPHICS();
+    const int first = NEW_X_OFFSET >> 3;
+    const int erased = X_OFFSET >> 3;
+    DRAW_COUNTER = static_cast<uint16_t>(first);
+    ERASE_COUNTER = static_cast<uint16_t>(erased);
+    BYTE_COUNTER = 0;
+    constexpr int top = 0;
+    constexpr int bottom = platform::SCREEN_HEIGHT - 1;
+
+    erase_column(vga, landscape, erased, Y_OFFSET, 0, 0);
+    ERASE_COUNTER = static_cast<uint16_t>(erased + 1);
+    erase_column(vga, landscape, erased + 1, Y_OFFSET, 0, 1);
+    draw_column(vga, landscape, first, NEW_Y_OFFSET, top, bottom, -1, 0, RIGHTMASK);
+    for (int k = 1; k <= LAST_BYTE - 1; ++k) {
+        BYTE_COUNTER = static_cast<uint16_t>(k);
+        ERASE_COUNTER = static_cast<uint16_t>(erased + k + 1);
+        erase_column(vga, landscape, erased + k + 1, Y_OFFSET, k, k + 1);
+        DRAW_COUNTER = static_cast<uint16_t>(first + k);
+        draw_column(vga, landscape, first + k, NEW_Y_OFFSET, top, bottom, k - 1, LEFTMASK,
+                    RIGHTMASK);
+    }
+    ERASE_COUNTER = static_cast<uint16_t>(erased + 80);
+    erase_column(vga, landscape, erased + 80, Y_OFFSET, LAST_BYTE, LAST_BYTE);
+    DRAW_COUNTER = static_cast<uint16_t>(first + 79);
+    draw_column(vga, landscape, first + 79, NEW_Y_OFFSET, top, bottom, LAST_BYTE - 1, LEFTMASK,
+                RIGHTMASK);
+    DRAW_COUNTER = static_cast<uint16_t>(first + 80);
+    draw_column(vga, landscape, first + 80, NEW_Y_OFFSET, top, bottom, LAST_BYTE, LEFTMASK, 0);
+    END_LANDSCAPE();
+}
+
+void Game::UPDATE_LANDSCAPE() {
+    if (IGNORE_SCROLL == 1) {
+        START_LANDSCAPE();
+        return;
+    }
+    if (static_cast<int16_t>(Y_OFFSET) <= STAR_BORDER &&
+        static_cast<int16_t>(NEW_Y_OFFSET) <= STAR_BORDER) {
+        ERASE_STARS();
+        return;
+    }
+    if (CLEAN_STARS == 1) {
+        CLEAN_STARS = 2;
+        ERASE_STARS();
+    }
+    if (SCROLL_FLAG == 1) START_LANDSCAPE();
+}
+
+void Game::REDRAW_LANDSCAPE() {
+    if (nothing_moved()) return;
+    INITIALIZE_LANDSCAPE_GRAPHICS();
+    const int b = X_POS >> 3;
+    DRAW_COUNTER = static_cast<uint16_t>((NEW_X_OFFSET >> 3) + b);
+    BYTE_COUNTER = static_cast<uint16_t>(b);
+    LOWER_LIMIT = Y_POS;
+    UPPER_LIMIT = static_cast<int16_t>(Y_POS + WINDOW_ROWS);
+    // The window stays on the screen whatever the old position was.
+    const int lowest = std::max<int>(LOWER_LIMIT, 0);
+    const int highest = std::min<int>(UPPER_LIMIT, platform::SCREEN_HEIGHT - 1);
+
+    draw_column(vga, landscape, DRAW_COUNTER, NEW_Y_OFFSET, lowest, highest, b - 1, 0, RIGHTMASK);
+    for (int i = 0; i < 3; ++i) {
+        ++DRAW_COUNTER;
+        draw_column(vga, landscape, DRAW_COUNTER, NEW_Y_OFFSET, lowest, highest, BYTE_COUNTER,
+                    LEFTMASK, RIGHTMASK);
+        ++BYTE_COUNTER;
+    }
+    ++DRAW_COUNTER;
+    draw_column(vga, landscape, DRAW_COUNTER, NEW_Y_OFFSET, lowest, highest, b + 3, LEFTMASK, 0);
+}
+
+}  // namespace game
