@@ -15,7 +15,7 @@ constexpr int ORIENTATIONS = 20;
 constexpr int SIZE = 24;               // the module is 24 x 24 pixels
 constexpr double CENTRE = SIZE / 2.0;  // it turns about the middle of its box
 constexpr int SUBSAMPLES = 8;          // per pixel side when turning the picture
-constexpr double COVERAGE = 0.5;       // share of a pixel that must be covered to light it
+constexpr double COVERAGE = 0.4;       // share of a pixel that must be covered to light it
 constexpr int FLAME_POINTS = 13;
 constexpr int SEPARATE_LENGTH = 14;  // x 100 = about 2.7 pixels a frame apart
 constexpr int THRUSTER_SHAPES = 18;  // BALLISTIC_TABLE offsets of the shape families
