@@ -201,6 +201,7 @@ class SdlWindow final : public Frontend {
     std::vector<uint8_t> scratch_;
     bool exposed_ = true;  // the window needs drawing whatever the screen holds
     int64_t last_look_ns_ = 0;
+    uint8_t keyboard_held_ = 0;  // the held keys as the keyboard last showed them
     int64_t last_pump_ns_ = 0;
     Pacer pacer_;
 
@@ -371,7 +372,14 @@ void SdlWindow::drain_events(Machine& machine) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event, machine);
     repeat_keys(machine);
-    machine.set_held(held_from_keyboard());
+    // Only the keys whose state changed are passed on, so that keys held by a script
+    // played in the window stay held.
+    const uint8_t held = held_from_keyboard();
+    if (held != keyboard_held_) {
+        const uint8_t changed = held ^ keyboard_held_;
+        keyboard_held_ = held;
+        machine.set_held(static_cast<uint8_t>((machine.held_mask() & ~changed) | (held & changed)));
+    }
     last_pump_ns_ = real_ns();
 }
 

@@ -1,6 +1,7 @@
 // A small program on the machine layer, to see and test the window: a text screen in
 // colours with boxes, a wait for a key, then the graphics page with a test pattern, a few
-// tones, and frames that show the held keys and collect the typed ones until "q".
+// tones, and frames that show the held keys and collect the typed ones until "q" ("t"
+// plays the tones again, "r" sets the fastest key repeat, "R" the system's again).
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -159,13 +160,20 @@ class Demo final : public platform::Program {
                 HELD.push_back(std::to_string(FRAMES) + ":" + std::to_string(held));
             }
             show_held(held);
+            bool scan_code_next = false;  // after a 0, the byte is a scan code
             while (const auto key = machine_.poll_key()) {
                 KEYS.push_back(*key);
+                if (scan_code_next || *key == 0) {
+                    scan_code_next = *key == 0;
+                    continue;
+                }
                 if (*key == 'q') {
                     machine_.speaker_off();
                     return;
                 }
                 if (*key == 't') tune_frame = 0;
+                if (*key == 'r') machine_.keyboard_repeat(0, 0);  // 250 ms, then 30 a second
+                if (*key == 'R') machine_.keyboard_repeat_reset();
             }
             if (tune_frame < static_cast<int>(std::size(TUNE)) * FRAMES_PER_NOTE) {
                 machine_.speaker_on(TUNE[tune_frame / FRAMES_PER_NOTE]);

@@ -1,0 +1,87 @@
+// The picture the window shows for each mode.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/window_font.h"
+#include "platform/window_render.h"
+
+namespace platform {
+namespace {
+
+class Picture : public testing::Test {
+  protected:
+    uint32_t at(int x, int y) {
+        render_screen(machine, std::span<uint32_t, SCREEN_PIXELS>(pixels.data(), SCREEN_PIXELS));
+        return pixels[y * SCREEN_WIDTH + x];
+    }
+    Machine machine;
+    std::vector<uint32_t> pixels = std::vector<uint32_t>(SCREEN_PIXELS);
+};
+
+TEST_F(Picture, TextCellsInTheirColours) {
+    machine.set_mode(VideoMode::Text80);
+    machine.set_cursor(2, 3);
+    machine.write_char_attr(0xDB, 0x0C);  // █, light red on black
+    machine.set_cursor(2, 4);
+    machine.write_char_attr(' ', 0x9E);  // blank, bit 7 makes the background light blue
+    const int top = TEXT_TOP + 2 * FONT_HEIGHT;
+    EXPECT_EQ(at(3 * 8, top), 0xFF5555u);
+    EXPECT_EQ(at(3 * 8 + 7, top + 15), 0xFF5555u);
+    EXPECT_EQ(at(4 * 8, top), 0x5555FFu);
+    EXPECT_EQ(at(4 * 8 + 7, top + 15), 0x5555FFu);
+    EXPECT_EQ(at(5 * 8, top), 0u);            // a blank cell of attribute 7 is black
+    EXPECT_EQ(at(3 * 8, top - 1), 0u);        // the row above is untouched
+    EXPECT_EQ(at(0, 0), 0u);                  // the band above the text
+    EXPECT_EQ(at(0, SCREEN_HEIGHT - 1), 0u);  // and below it
+}
+
+TEST_F(Picture, GlyphPixelsTakeTheForeground) {
+    machine.set_mode(VideoMode::Text80);
+    machine.print_string(0, 0, 0x1E, "-");  // yellow on blue
+    // The hyphen's stroke row is lit in yellow, its top row is background blue.
+    const auto& glyph = FONT_8X16['-'];
+    int stroke = -1;
+    for (int y = 0; y < FONT_HEIGHT; ++y) {
+        if (glyph[y] & 0x10) stroke = y;
+    }
+    ASSERT_GE(stroke, 0);
+    EXPECT_EQ(at(3, TEXT_TOP + stroke), 0xFFFF55u);
+    EXPECT_EQ(at(3, TEXT_TOP), 0x0000AAu);
+}
+
+TEST_F(Picture, FortyColumnCellsAreTwiceAsWide) {
+    machine.set_mode(VideoMode::Text40);
+    machine.set_cursor(0, 1);
+    machine.write_char_attr(0xDB, 0x0F);
+    EXPECT_EQ(at(15, TEXT_TOP), 0u);
+    EXPECT_EQ(at(16, TEXT_TOP), 0xFFFFFFu);
+    EXPECT_EQ(at(31, TEXT_TOP), 0xFFFFFFu);
+    EXPECT_EQ(at(32, TEXT_TOP), 0u);
+}
+
+TEST_F(Picture, GraphicsPixelsLitWhite) {
+    machine.set_mode(VideoMode::Graphics);
+    machine.vga().GRAPHIC_POINT(639, 479, 0xFF);
+    machine.vga().GRAPHIC_POINT(8, 0, 0xFF);
+    EXPECT_EQ(at(639, 479), LIT_PIXEL);
+    EXPECT_EQ(at(638, 479), DARK_PIXEL);
+    EXPECT_EQ(at(8, 0), LIT_PIXEL);
+    EXPECT_EQ(at(7, 0), DARK_PIXEL);
+}
+
+TEST_F(Picture, SignatureTellsAChange) {
+    std::vector<uint8_t> before, after;
+    screen_signature(machine, before);
+    machine.print_string(24, 79, 0x07, "x");
+    screen_signature(machine, after);
+    EXPECT_NE(before, after);
+    machine.set_mode(VideoMode::Graphics);
+    screen_signature(machine, before);
+    machine.vga().GRAPHIC_POINT(639, 479, 0xFF);
+    screen_signature(machine, after);
+    EXPECT_NE(before, after);
+}
+
+}  // namespace
+}  // namespace platform
