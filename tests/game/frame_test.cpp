@@ -1,0 +1,150 @@
+#include <sstream>
+
+#include "game_fixture.h"
+
+namespace game_test {
+namespace {
+
+using game::Item;
+
+struct Frame : GameTest {
+    void SetUp() override {
+        GameTest::SetUp();
+        start_flat_game();
+    }
+    void type(std::initializer_list<uint8_t> keys) {
+        const std::vector<uint8_t> bytes(keys);
+        machine.type_keys(bytes);
+    }
+};
+
+TEST_F(Frame, HoldingARotationKeyTurnsAtFrames1_7_9_11) {
+    g->DIRECTION = 1;
+    std::vector<int> turns;
+    for (int frame = 1; frame <= 13; ++frame) {
+        const int16_t before = g->ROTATION;
+        g->ROTATION_STEP();
+        if (g->ROTATION != before) turns.push_back(frame);
+    }
+    EXPECT_EQ(turns, (std::vector<int>{1, 7, 9, 11, 13}));
+}
+
+TEST_F(Frame, RotationWrapsBothWays) {
+    g->DIRECTION = 1;
+    g->ROTATION = 38;
+    g->ROTATION_STEP();
+    EXPECT_EQ(g->ROTATION, 0);
+    g->CYCLE = 0;
+    g->DIRECTION = -1;
+    g->ROTATION_STEP();
+    EXPECT_EQ(g->ROTATION, 38);
+}
+
+TEST_F(Frame, BothRotationKeysTurnAsLeftCtrlAlone) {
+    machine.set_held(platform::LCTRL | platform::LALT);
+    g->frame();
+    EXPECT_EQ(g->ROTATION, 38);
+    EXPECT_EQ(g->DIRECTION, -1);
+}
+
+TEST_F(Frame, TheKeyboardPollTogglesTheThrustCutAndTheSound) {
+    type({' '});
+    g->CHECK_KEYBOARD();
+    EXPECT_EQ(g->CUT_THRUST, 1);
+    EXPECT_EQ(g->THRUST_OFFSET, game::GameData::offset(Item::LOW_THRUST_TABLE));
+    EXPECT_EQ(g->BLOCK_MESSAGE, game::GameData::offset(Item::THRUST_MESSAGE));
+    type({' '});
+    g->CHECK_KEYBOARD();
+    EXPECT_EQ(g->CUT_THRUST, -1);
+    EXPECT_EQ(g->THRUST_OFFSET, g->DEFAULT_THRUST);
+    EXPECT_EQ(g->BLOCK_MESSAGE, 0);
+    type({'s'});
+    g->CHECK_KEYBOARD();
+    EXPECT_EQ(g->SOUND_FLAG, 0xFF);
+    type({'S', 'Q', 'P'});
+    for (int i = 0; i < 3; ++i) g->CHECK_KEYBOARD();
+    EXPECT_EQ(g->SOUND_FLAG, 0xFF);
+    EXPECT_EQ(g->QUIT_FLAG, 0);
+    type({'q'});
+    g->CHECK_KEYBOARD();
+    EXPECT_EQ(g->QUIT_FLAG, 1);
+}
+
+TEST_F(Frame, PauseWaitsForAnyKeyWhichDoesNothingElse) {
+    type({'p', 'q'});
+    g->CHECK_KEYBOARD();
+    EXPECT_EQ(g->QUIT_FLAG, 0);
+    EXPECT_FALSE(machine.poll_key().has_value());
+}
+
+TEST_F(Frame, QuitIsActedOnAtTheNextFourthFrame) {
+    type({'q'});
+    int frames = 0;
+    game::FrameResult result = game::FrameResult::Continue;
+    while (result == game::FrameResult::Continue && frames < 10) {
+        result = g->frame();
+        ++frames;
+    }
+    EXPECT_EQ(result, game::FrameResult::ReportCard);
+    EXPECT_LE(frames, 4);
+    EXPECT_EQ(g->SLOW_COUNTER & 3, 0);
+}
+
+TEST_F(Frame, WithNoSiloStandingTheVictoryMessageIsShownEveryFrame) {
+    g->MISSILES = 0;
+    g->frame();
+    EXPECT_EQ(g->BLOCK_MESSAGE, game::GameData::offset(Item::C_MESSAGE));
+    for (int i = 0; i < 108; ++i) {
+        const uint8_t want = g->data.byte(Item::C_MESSAGE, static_cast<uint32_t>(i));
+        ASSERT_EQ(vga().peek((i / 12) * 80 + 34 + i % 12), want) << i;
+    }
+    g->MISSILES = 1;
+    g->NMM_COUNTER = 2;
+    g->frame();
+    g->frame();
+    EXPECT_EQ(g->BLOCK_MESSAGE, 0) << "a timed message comes down after its frames";
+    for (int i = 0; i < 108; ++i) ASSERT_EQ(vga().peek((i / 12) * 80 + 34 + i % 12), 0);
+}
+
+TEST_F(Frame, AFrameDrawsTheModuleAndCommitsItsPosition) {
+    const int before = lit_pixels();
+    g->frame();
+    EXPECT_GT(lit_pixels(), before);
+    EXPECT_EQ(g->X_POS, g->NEW_X_POS);
+    EXPECT_EQ(g->Y_POS, g->NEW_Y_POS);
+    EXPECT_EQ(g->VSPEED, 7);
+    EXPECT_EQ(g->MODULE_COLLISION_FLAG, 0);
+}
+
+TEST_F(Frame, ThrustReleasedClearsThePlumesInTheNextFrame) {
+    machine.set_held(platform::RALT);
+    g->frame();
+    g->frame();
+    const int with_flames = lit_pixels();
+    machine.set_held(0);
+    g->frame();
+    const int without = lit_pixels();
+    EXPECT_LT(without, with_flames);
+    g->frame();
+    EXPECT_EQ(lit_pixels(), without);
+}
+
+TEST_F(Frame, TheStateDumpNamesEveryScalarOnce) {
+    std::ostringstream out;
+    g->dump_state(out);
+    const std::string dump = out.str();
+    for (const char* name : {"\nVSPEED=", "\nX_OFFSET=", "\nGRAVITY=7\n", "\nMODULES=5\n",
+                             "\nSOUND_FLAG=1\n", "\nCUT_THRUST=0\n", "\nHIGHEST_POINT=16000\n",
+                             "\nSLOW_MASK=504\n", "\nCOLLISION_FLAG=1\n"}) {
+        EXPECT_NE(dump.find(name), std::string::npos) << name;
+    }
+    g->CUT_THRUST = -1;
+    g->landscape.set_GUN_TABLE(42, 3);
+    std::ostringstream again;
+    g->dump_state(again);
+    EXPECT_NE(again.str().find("\nCUT_THRUST=-1\n"), std::string::npos);
+    EXPECT_NE(again.str().find("\nGUN_TABLE[42]=3\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace game_test
