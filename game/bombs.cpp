@@ -1,10 +1,43 @@
-// The module's bombs. Until they are here, the bomb key drops nothing.
+// The module's bombs: one from under the module whenever a bomb record is free and the
+// pause since the last one is over. A bomb falls with the module's speed plus a push.
+#include <algorithm>
+
 #include "game/game.h"
 
 namespace game {
 
 void BombState::dump(std::ostream& /*out*/) const {}
 
-void Game::DROP_BOMB() {}
+// FIND_BOMB: the first free bomb record, if any.
+void Game::DROP_BOMB() {
+    for (uint16_t o = BOMBS; o < SPARK_RECORDS; o += RECORD_BYTES) {
+        if (!BALLISTIC.active(o)) {
+            NEW_BOMB(o);
+            return;
+        }
+    }
+}
+
+void Game::NEW_BOMB(uint16_t o) {
+    // The gun tune is not cut short by a bomb; anything else, the siren too, is.
+    if (!playing(GameData::offset(Item::GUN_SOUND), GameData::offset(Item::SIREN_SOUND))) {
+        start(GameData::offset(Item::BOMB_SOUND));
+    }
+    NO_BOMB = BOMB_PAUSE;
+    BALLISTIC.set_flags(o, LIVE_RECORD);
+    BALLISTIC.set(o, B_OLD_SHAPE, BOMB_SHAPE);
+    BALLISTIC.set(o, B_SHAPE, BOMB_SHAPE);
+    const auto x = static_cast<int16_t>(X_POS + BOMB_DROP_X + X_OFFSET);
+    const auto y = static_cast<int16_t>(Y_POS + BOMB_DROP_Y + Y_OFFSET);
+    BALLISTIC.set(o, B_X_POS, x);
+    BALLISTIC.set(o, B_Y_POS, y);
+    LIMIT.set(o, LIMIT_DROP_X, x);
+    LIMIT.set(o, LIMIT_DROP_Y, y);
+    BALLISTIC.set(o, B_HSPEED, HSPEED);
+    // A module already falling faster than 30,067 would push the sum past 16 bits: the
+    // bomb leaves at the speed limit instead, never wrapped round to a climb.
+    BALLISTIC.set(o, B_VSPEED,
+                  static_cast<int16_t>(std::min(VSPEED + BOMB_PUSH, int{SPEED_LIMIT})));
+}
 
 }  // namespace game

@@ -191,6 +191,7 @@ void Game::dump_state(std::ostream& out) const {
     BombState::dump(out);
     CrashState::dump(out);
     MissileState::dump(out);
+    SparkState::dump(out);
 
     for (int column = 0; column < common::COLUMNS; ++column) {
         const uint8_t value = landscape.GUN_TABLE(column);

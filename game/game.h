@@ -29,6 +29,7 @@
 #include "game/landing.h"
 #include "game/landscape_draw.h"
 #include "game/missiles.h"
+#include "game/sparks.h"
 #include "game/sprites.h"
 #include "game/stars.h"
 #include "game/view.h"
@@ -56,7 +57,8 @@ class Game : public platform::Program,
              public GunState,
              public BombState,
              public CrashState,
-             public MissileState {
+             public MissileState,
+             public SparkState {
   public:
     explicit Game(platform::Machine& machine);
 
@@ -150,17 +152,37 @@ class Game : public platform::Program,
     // Removes the projectiles that touch a crashing module at world (mx, my).
     void CHECK_FOR_BALLISTICS(int16_t mx, int16_t my);
     void dump_ballistics(std::ostream& out) const;
+    // The parts of PROCESS_BALLISTICS, one record at a time.
+    void process_record(uint16_t record);
+    bool terrain_hit(uint16_t record);
+    void draw_shape(uint16_t shape, int x, int y, bool lit);
+    // A shape's row count, kept within BALLISTIC_TABLE.
+    uint16_t shape_rows(uint16_t shape) const;
+
+    // --- the spark shower (sparks.cpp)
+    void SPARK_SHOWER();
 
     // --- landing (landing.cpp)
     void LANDING();
+    void destroy_missile();
+    void shake_view(int16_t rows);
+    // ERASE_MODULE and DRAWING even though nothing moved.
+    void redraw_module();
 
     // --- guns (guns.cpp)
     // Polls the keyboard, then lets a gun fire.
     void FIRE_ON_MODULE();
+    void NEW_PROJECTILE(uint16_t record);
+    // Re-arms the gun that fired the shell in this record.
+    void FREE_UP_GUN(uint16_t record);
+    // Destroys the gun at or beside a column, given as twice its number.
+    void EXPLODE_GUN(uint16_t column_word);
+    void MAKE_RUBBLE(uint16_t column_word);
 
     // --- bombs (bombs.cpp)
     // The bomb key is held, the module is in the air and the bomb pause is over.
     void DROP_BOMB();
+    void NEW_BOMB(uint16_t record);
 
     // --- the crash (crash.cpp)
     // One crash frame in place of the controls and MOVE.

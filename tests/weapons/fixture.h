@@ -1,0 +1,86 @@
+// A fresh Game on a headless machine, with small shapes and a landscape built column by
+// column, so that each test sets only the numbers it depends on.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "game/game.h"
+#include "sample_landscape.h"
+
+namespace weapons_test {
+
+using namespace game;
+
+// World row of the flat ground in the built landscapes.
+constexpr int GROUND = common::NEW_LANDSCAPE_TOP;
+
+struct Weapons : ::testing::Test {
+    std::unique_ptr<platform::Machine> machine = std::make_unique<platform::Machine>();
+    std::unique_ptr<Game> g = std::make_unique<Game>(*machine);
+
+    void SetUp() override {
+        machine->set_mode(platform::VideoMode::Graphics);
+        g->BOMBS = BOMB_RECORDS;
+        g->TOTAL_BALLISTICS = MODULE_BALLISTICS;
+        g->GRAVITY = 7;
+        g->FAST_IGNORE_BITS = 9;
+        g->SLOW_MASK = 0x1F8;
+        g->SPEED_CONSTANT = 128;
+        // Thresholds above every fraction: records move by whole pixels only.
+        for (int i = 0; i <= 64; ++i) put_byte(Item::SLOW_TABLE, i, 64);
+        // One-pixel bomb, shell and spark, so terrain hits are exact to the pixel.
+        set_shape(BOMB_SHAPE, {0x80});
+        set_shape(SHELL_SHAPE, {0x80});
+        set_shape(SPARK_SHAPE, {0x80});
+        set_landscape(flat());
+    }
+
+    void put_byte(Item item, uint32_t at, uint8_t value) {
+        g->data.block[GameData::offset(item) + at] = value;
+    }
+    void set_shape(uint16_t shape, std::initializer_list<uint8_t> rows) {
+        put_byte(Item::BALLISTIC_TABLE, shape, static_cast<uint8_t>(rows.size()));
+        put_byte(Item::BALLISTIC_TABLE, shape + 1, 0);
+        int k = 0;
+        for (const uint8_t row : rows) put_byte(Item::BALLISTIC_TABLE, shape + 2 + k++, row);
+    }
+
+    // Flat ground at GROUND, 200 columns.
+    static std::unique_ptr<common::Landscape> flat(int last = 200) {
+        sample::Builder b;
+        return b.close(last);
+    }
+    void set_landscape(std::unique_ptr<common::Landscape> tables) { g->landscape = *tables; }
+
+    // A record with both position pairs at (x, y), as a creator after the update pass
+    // leaves it.
+    void put_record(uint16_t o, uint8_t flags, int16_t x, int16_t y, uint16_t shape, int16_t h = 0,
+                    int16_t v = 0) {
+        auto& t = g->BALLISTIC;
+        t.set_flags(o, flags);
+        t.set(o, B_X_POS, x);
+        t.set(o, B_NEW_X_POS, x);
+        t.set(o, B_Y_POS, y);
+        t.set(o, B_NEW_Y_POS, y);
+        t.set(o, B_HSPEED, h);
+        t.set(o, B_VSPEED, v);
+        t.set(o, B_OLD_SHAPE, static_cast<int16_t>(shape));
+        t.set(o, B_SHAPE, static_cast<int16_t>(shape));
+    }
+
+    // The view at world (x, y), last frame's and this frame's alike.
+    void set_view(uint16_t x, uint16_t y) {
+        g->X_OFFSET = g->NEW_X_OFFSET = x;
+        g->Y_OFFSET = g->NEW_Y_OFFSET = y;
+    }
+
+    int lit_pixels() const {
+        int count = 0;
+        for (const uint8_t byte : machine->vga().page()) count += __builtin_popcount(byte);
+        return count;
+    }
+};
+
+}  // namespace weapons_test
