@@ -1,5 +1,7 @@
 // The editing window, drawn from the tables at full size, and the scrolls that look
 // around without moving the cursor.
+#include <algorithm>
+
 #include "editor/editor.h"
 #include "editor/overview.h"
 
@@ -8,7 +10,8 @@ namespace editor {
 void Editor::CLEAR_SCREEN() {
     platform::Vga& vga = machine_.vga();
     vga.set_bit_mask(0xFF);
-    for (int i = 0; i < platform::PAGE_BYTES; ++i) vga.write_whole(i, 0);
+    // Whole-byte writes of 0 under the full mask: the page is simply zeroed.
+    std::ranges::fill(vga.page(), uint8_t{0});
 }
 
 void Editor::DRAW_EDIT_WINDOW() {
@@ -28,9 +31,10 @@ void Editor::DRAW_EDIT_WINDOW() {
         }
         if (r >= platform::SCREEN_HEIGHT) continue;  // wholly below it
         if (r + n > platform::SCREEN_HEIGHT) n = platform::SCREEN_HEIGHT - r;
-        for (int i = 0; i < n; ++i) {
+        const auto rows = tables_.rows(c);  // cut at the end of the pool
+        for (int i = 0; i < n && size_t(k + i) < rows.size(); ++i) {
             vga.write_whole((r + i) * platform::BYTES_PER_ROW + (c - X_OFFSET),
-                            tables_.row(c, k + i));
+                            rows[size_t(k + i)]);
         }
     }
 }

@@ -2,6 +2,8 @@
 // frame, the world's borders and the data meter.
 #include "editor/overview.h"
 
+#include <algorithm>
+
 #include "common/menu.h"
 #include "editor/editor.h"
 

@@ -1,0 +1,370 @@
+// Whole runs of cragsmith on scripts: the saved landscape file checked byte for byte, the
+// state and the page dumped at the end, and the bells in the sound log.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/landscape.h"
+#include "common/validate.h"
+#include "editor/editor.h"
+#include "platform/machine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int WIDTH = 640, HEIGHT = 480;
+
+// A script written key by key.
+class Keys {
+  public:
+    Keys& key(const std::string& token, int times = 1) {
+        for (int i = 0; i < times; ++i) line_ += " " + token;
+        if (line_.size() > 4000) flush();
+        return *this;
+    }
+    Keys& text(const std::string& words) {
+        flush();
+        out_ << "text " << words << '\n';
+        return *this;
+    }
+    // The cursor's row drawn right across whole columns.
+    Keys& columns(int count) { return key("<Right>", 8 * count); }
+    // Past the directory and the description, into the editing window.
+    Keys& start(const std::string& description = "") {
+        key("<Enter>");
+        if (!description.empty()) text(description);
+        return key("<Enter>").key("<Esc>");
+    }
+    // The script, ending with time enough for every click and bell the keys may sound. A
+    // run left waiting for a key polls through that time, so such a script ends at once.
+    std::string str() {
+        flush();
+        return out_.str() + "wait " + std::to_string(final_wait_) + "\n";
+    }
+    Keys& then_stop() {
+        final_wait_ = 1;
+        return *this;
+    }
+
+  private:
+    void flush() {
+        if (!line_.empty()) out_ << "key" << line_ << '\n';
+        line_.clear();
+    }
+    std::ostringstream out_;
+    std::string line_;
+    int final_wait_ = 100000;
+};
+
+struct Outcome {
+    int status = -1;
+    std::vector<uint8_t> file;  // landscp1, empty when not written
+    std::string state;
+    std::vector<uint8_t> page;  // the PBM's bits, lit = 1
+    int bells = 0;
+    int clicks = 0;
+
+    bool lit(int x, int y) const {
+        if (page.empty()) return false;
+        return ((page[size_t(y * WIDTH / 8 + x / 8)] >> (7 - x % 8)) & 1) != 0;
+    }
+    long value(const std::string& name) const {
+        std::istringstream in(state);
+        for (std::string line; std::getline(in, line);) {
+            if (line.starts_with(name + "=")) return std::stol(line.substr(name.size() + 1));
+        }
+        ADD_FAILURE() << name << " not dumped";
+        return -1;
+    }
+};
+
+std::vector<uint8_t> read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class EndToEnd : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() /
+               (std::string("cragsmith-") + info->name() + "-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "data");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    Outcome play(Keys& keys) {
+        const fs::path script = dir_ / "script";
+        std::ofstream(script) << keys.str();
+        const std::string command = std::string(CRAGSMITH) + " --headless --data " +
+                                    (dir_ / "data").string() + " --input " + script.string() +
+                                    " --dump-state " + (dir_ / "state").string() +
+                                    " --dump-screen " + (dir_ / "screen").string() +
+                                    " --sound-log " + (dir_ / "sound").string();
+        Outcome result;
+        const int raw = std::system(command.c_str());
+        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        if (fs::exists(dir_ / "data" / "landscp1"))
+            result.file = read_file(dir_ / "data" / "landscp1");
+        const auto state = read_file(dir_ / "state");
+        result.state.assign(state.begin(), state.end());
+        const auto screen = read_file(dir_ / "screen");
+        const std::string header = "P4\n640 480\n";
+        if (screen.size() == header.size() + WIDTH * HEIGHT / 8) {
+            for (size_t i = header.size(); i < screen.size(); ++i)
+                result.page.push_back(uint8_t(~screen[i]));
+        }
+        std::ifstream sound(dir_ / "sound");
+        for (std::string line; std::getline(sound, line);) {
+            if (line.ends_with(" on 1331")) ++result.bells;
+            if (line.ends_with(" on 750")) ++result.clicks;
+        }
+        return result;
+    }
+
+    fs::path dir_;
+};
+
+// The saved file as the tables.
+common::Landscape tables_of(const Outcome& run) {
+    common::Landscape tables;
+    EXPECT_EQ(run.file.size(), common::LANDSCAPE_BYTES);
+    std::copy_n(run.file.begin(), std::min(run.file.size(), common::LANDSCAPE_BYTES),
+                tables.bytes().begin());
+    return tables;
+}
+
+// What every saved landscape keeps: the file's rules, and a blank pool after the last record.
+void expect_sound_file(const Outcome& run) {
+    ASSERT_EQ(run.file.size(), common::LANDSCAPE_BYTES);
+    const auto check = common::check_landscape(run.file);
+    EXPECT_TRUE(check.sound()) << check.describe();
+    const common::Landscape tables = tables_of(run);
+    const int last = tables.last_column();
+    const int end = tables.FIRST_LANDSCAPE_TABLE(last) + 4 + tables.row_count(last);
+    const auto pool = tables.pool();
+    EXPECT_TRUE(std::all_of(pool.begin() + end, pool.end(), [](uint8_t b) { return b == 0; }));
+}
+
+TEST_F(EndToEnd, TheFirstColumnsFollowTheCursor) {
+    Keys keys;
+    keys.start("A first valley").key("<Right>", 7);
+    keys.key("<Right>").key("<Down>", 5).columns(1).columns(78).key("q");
+    const Outcome run = play(keys);
+    ASSERT_EQ(run.status, 0);
+    expect_sound_file(run);
+    const common::Landscape t = tables_of(run);
+
+    const std::string description(t.DESCRIPTION().begin() + 2, t.DESCRIPTION().end());
+    EXPECT_EQ(description, "A first valley" + std::string(62, ' '));
+    EXPECT_EQ(run.file[0], 76);
+    EXPECT_EQ(run.file[1], 0);
+    EXPECT_EQ(t.row(0, 0), 0xFF);
+    EXPECT_EQ(t.LAST_Y_BYTE(0), 0);
+    EXPECT_EQ(t.FIRST_LANDSCAPE_TABLE(1), 5);
+    EXPECT_EQ(t.top(1), 16000);
+    EXPECT_EQ(t.row_count(1), 6);
+    EXPECT_EQ(t.LAST_Y_BYTE(1), 5);
+    EXPECT_EQ(t.FIRST_LANDSCAPE_TABLE(2), 15);
+    EXPECT_EQ(t.top(2), 16005);
+    EXPECT_EQ(t.MAX_OFF(), 8);
+    EXPECT_EQ(t.last_column(), 81);
+    EXPECT_EQ(run.clicks, 81);
+}
+
+TEST_F(EndToEnd, TheQuitIsRefusedInColumn79AndSavesFromColumn80) {
+    Keys keys;
+    keys.start().columns(79).key("q").columns(1).key("<Right>", 3).key("q");
+    const Outcome run = play(keys);
+    ASSERT_EQ(run.status, 0);
+    expect_sound_file(run);
+    EXPECT_EQ(run.bells, 1);
+    const common::Landscape t = tables_of(run);
+    EXPECT_EQ(t.MAX_OFF(), 8);
+    EXPECT_EQ(t.row(80, 0), 0xFF);
+    EXPECT_EQ(t.row_count(81), 1);
+    EXPECT_EQ(t.row(81, 0), 0x80);
+}
+
+TEST_F(EndToEnd, AReloadedLandscapeGrowsByOneColumnOnAnImmediateQuit) {
+    Keys first;
+    first.start("Twice").columns(80).key("<Down>", 3).key("q");
+    const Outcome before = play(first);
+    ASSERT_EQ(before.status, 0);
+    Keys second;
+    second.key("<Enter> <Enter> <Esc> q");
+    const Outcome after = play(second);
+    ASSERT_EQ(after.status, 0);
+    expect_sound_file(after);
+    const common::Landscape a = tables_of(before), b = tables_of(after);
+    EXPECT_EQ(b.MAX_OFF(), a.MAX_OFF() + 8);
+    const int last = a.last_column();
+    // Every byte of the file is as it was, but for MAX_OFF, the old closing column's row 0,
+    // the new closing column's place and its record.
+    const size_t old_row = common::MAIN_LANDSCAPE_TABLE_AT + a.FIRST_LANDSCAPE_TABLE(last) + 4;
+    const size_t place = common::FIRST_LANDSCAPE_TABLE_AT + 2 * size_t(last + 1);
+    const std::vector<size_t> may_change{common::MAX_OFF_AT,
+                                         common::MAX_OFF_AT + 1,
+                                         place,
+                                         place + 1,
+                                         old_row,
+                                         old_row + 1,
+                                         old_row + 2,
+                                         old_row + 3,
+                                         old_row + 5};
+    for (size_t i = 0; i < common::LANDSCAPE_BYTES; ++i) {
+        if (before.file[i] != after.file[i]) {
+            EXPECT_NE(std::find(may_change.begin(), may_change.end(), i), may_change.end()) << i;
+        }
+    }
+    EXPECT_EQ(b.FIRST_LANDSCAPE_TABLE(last + 1), a.FIRST_LANDSCAPE_TABLE(last) + 5);
+    EXPECT_EQ(b.row_count(last + 1), 1);
+    EXPECT_EQ(b.row(last + 1, 0), 0x80);
+    EXPECT_EQ(b.LAST_Y_BYTE(last), 0);
+    EXPECT_EQ(b.row(last, 0), 0xFF);
+    EXPECT_EQ(b.top(last + 1), a.top(last));
+}
+
+TEST_F(EndToEnd, UpStopsAtTheTopOfTheWorld) {
+    // A landscape drawn by the editor's routines, as the default landscapes are: 60 columns
+    // that climb 254 rows each, from 16,000 to 760, then flat to column 81.
+    {
+        platform::Machine machine;
+        editor::Editor drawing(machine);
+        drawing.START_NEW_LANDSCAPE();
+        for (int column = 0; column < 60; ++column) {
+            for (int i = 0; i < 254; ++i) drawing.MOVE_UP();
+            for (int i = 0; i < 8; ++i) drawing.MOVE_RIGHT();
+        }
+        while (drawing.X_BYTE < 80) drawing.MOVE_RIGHT();
+        ASSERT_TRUE(drawing.complete_landscape());
+        const auto bytes = drawing.landscape_bytes();
+        std::ofstream(dir_ / "data" / "landscp1", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    Keys keys;
+    keys.key("<Enter> <Enter> <Esc>").key("<Up>", 254).columns(1).key("<Up>", 40).key("q");
+    const Outcome run = play(keys);
+    ASSERT_EQ(run.status, 0);
+    expect_sound_file(run);
+    EXPECT_EQ(run.bells, 0);
+    const common::Landscape t = tables_of(run);
+    EXPECT_EQ(t.last_column(), 83);
+    EXPECT_EQ(t.top(81), 760 - 254);
+    // From 506 the column grows to 480, once more to 479, and no further.
+    EXPECT_EQ(t.top(82), 479);
+    EXPECT_EQ(t.row_count(82), 28);
+    uint16_t highest = 0xFFFF;
+    for (int c = 0; c <= t.last_column(); ++c) highest = std::min(highest, t.top(c));
+    EXPECT_EQ(highest, 479);
+}
+
+TEST_F(EndToEnd, AColumnHolds254RowsDownAnd255Up) {
+    Keys keys;
+    keys.start().key("<Down>", 260).columns(1).key("<Up>", 255).columns(80).key("q");
+    const Outcome run = play(keys);
+    ASSERT_EQ(run.status, 0);
+    expect_sound_file(run);
+    EXPECT_EQ(run.bells, 7 + 1);
+    const common::Landscape t = tables_of(run);
+    EXPECT_EQ(t.row_count(0), 254);
+    EXPECT_EQ(t.LAST_Y_BYTE(0), 253);
+    EXPECT_EQ(t.row_count(1), 255);
+    EXPECT_EQ(t.top(1), 16253 - 254);
+    EXPECT_EQ(t.LAST_Y_BYTE(1), 0);
+    EXPECT_EQ(t.top(2), 16253 - 254);
+}
+
+TEST_F(EndToEnd, AGunOnANewLandscape) {
+    Keys keys;
+    keys.start().key("g").key("g").columns(80).key("q");
+    const Outcome run = play(keys);
+    ASSERT_EQ(run.status, 0);
+    expect_sound_file(run);
+    EXPECT_EQ(run.bells, 1);
+    const common::Landscape t = tables_of(run);
+    EXPECT_EQ(t.top(0), 15982);
+    EXPECT_EQ(t.top(1), 15982);
+    EXPECT_EQ(t.FIRST_LANDSCAPE_TABLE(2), 46);
+    EXPECT_EQ(t.top(2), 16000);
+    EXPECT_EQ(t.GUN_TABLE(0), 1);
+    EXPECT_EQ(t.GUN_TABLE(1), 1);
+    EXPECT_EQ(t.GUN_TABLE(2), 0);
+    EXPECT_EQ(t.MAX_OFF(), 3 * 8);  // columns 2 to 81 drawn, 82 completed, 83 closing
+    EXPECT_NE(run.state.find("GUN_TABLE[0]=1\nGUN_TABLE[1]=1\n"), std::string::npos);
+}
+
+TEST_F(EndToEnd, ASiloAndOneBackspace) {
+    Keys keys;
+    keys.start().columns(1).key("m").columns(2).key("m").key("<Backspace>").columns(80).key("q");
+    const Outcome run = play(keys);
+    ASSERT_EQ(run.status, 0);
+    expect_sound_file(run);
+    const common::Landscape t = tables_of(run);
+    EXPECT_EQ(t.GUN_TABLE(1), 2);
+    EXPECT_EQ(t.GUN_TABLE(2), 2);
+    EXPECT_EQ(t.FIRST_LANDSCAPE_TABLE(3), 5 + 82);
+    EXPECT_EQ(t.top(3), 16000);
+    // The second silo went with one Backspace; the outline carries on from its place.
+    EXPECT_EQ(t.GUN_TABLE(5), 0);
+    EXPECT_EQ(t.GUN_TABLE(6), 0);
+    EXPECT_EQ(t.FIRST_LANDSCAPE_TABLE(6), 5 + 82 + 10 + 5);
+    EXPECT_EQ(t.row_count(5), 1);
+}
+
+TEST_F(EndToEnd, ThePoolFillsWithOneBellAndTheOverviewStillQuits) {
+    Keys keys;
+    keys.start();
+    // Each silo and the column after it take 87 bytes; the 477th silo fills the pool.
+    for (int i = 0; i < 477; ++i) keys.key("m").columns(1);
+    keys.key("m").key("q").key("<Tab> q");
+    const Outcome run = play(keys);
+    ASSERT_EQ(run.status, 0);
+    expect_sound_file(run);
+    EXPECT_EQ(run.bells, 1);
+    const common::Landscape t = tables_of(run);
+    const int last = 476 * 3 + 2;
+    EXPECT_EQ(t.last_column(), last);
+    EXPECT_EQ(t.FIRST_LANDSCAPE_TABLE(last), 476 * 87 + 82);
+    EXPECT_EQ(t.row(last, 0), 0xFF);
+    EXPECT_EQ(t.GUN_TABLE(last - 1), 2);
+}
+
+TEST_F(EndToEnd, TheOverviewOfANewLandscape) {
+    Keys keys;
+    keys.start().key("<Tab>").then_stop();
+    const Outcome run = play(keys);
+    EXPECT_EQ(run.status, 3);  // the script ran out in the overview
+    EXPECT_TRUE(run.file.empty());
+    EXPECT_EQ(run.value("OVERVIEW_Y_OFFSET"), 242);
+    ASSERT_FALSE(run.page.empty());
+    for (int x = 40; x <= 60; ++x) EXPECT_TRUE(run.lit(x, 284)) << x;
+    EXPECT_FALSE(run.lit(50, 283));
+    EXPECT_TRUE(run.lit(40, 292));
+    // The empty pool's meter: one column of 9 pixels at 238, inside the box.
+    for (int y = 12; y <= 20; ++y) {
+        EXPECT_TRUE(run.lit(238, y)) << y;
+        EXPECT_FALSE(run.lit(239, y)) << y;
+    }
+}
+
+TEST_F(EndToEnd, DownInTheOverviewReachesTheBottomBorder) {
+    Keys keys;
+    // 595 scrolls of 16 rows: Y_OFFSET 25,280, so the overview starts at 540.
+    keys.start().key("k", 595).key("<Tab>").key("<Down>").then_stop();
+    const Outcome run = play(keys);
+    EXPECT_EQ(run.value("Y_OFFSET"), 25280);
+    EXPECT_EQ(run.value("OVERVIEW_Y_OFFSET"), 555);
+    for (int x = 39; x <= 600; ++x) EXPECT_TRUE(run.lit(x, 479)) << x;
+    EXPECT_FALSE(run.lit(38, 479));
+    EXPECT_FALSE(run.lit(300, 33));
+}
+
+}  // namespace
