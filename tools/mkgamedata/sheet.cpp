@@ -164,6 +164,17 @@ class Sheet {
             rows8(rows, 37, x, 2 + 19, scale), rows8(rows + 37, 37, x + 8, 2 + 19, scale);
             x += 24;
         }
+        // The upright module standing on a flat ground line, which lies in the row below
+        // its picture.
+        x += 4;
+        for (int i = -8; i < 32; ++i) dot(x + i, 2 + 19, scale);
+        const size_t bitmap = item(Item::MODULE) + static_cast<size_t>(word(item(Item::MODOFF)));
+        for (int y = 0; y < 24; ++y) {
+            for (int b = 0; b < 24; ++b) {
+                if (byte(bitmap + 3 * y + b / 8) & (0x80 >> (b % 8)))
+                    dot(x + b, 2 + 19 - 23 + y, scale);
+            }
+        }
     }
 
     void messages(int top) {

@@ -1,6 +1,7 @@
 // The module in its 20 orientations, its flames and crash debris, and the other shapes:
 // bomb, shell, spark, missile, gun rubble and the two silo pictures.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <numbers>
 #include <set>
@@ -275,6 +276,16 @@ void build_sprites(Block& block, const std::filesystem::path& assets) {
         for (int x = 0; x < SIZE; ++x) {
             if (part_of(upright.at(x, y)) == EMPTY && upright.at(x, y) != '.') {
                 throw BuildError("[module] may hold only '#', 'o' and '.'");
+            }
+        }
+    }
+    // The flames picture shows the module for reference; it must be the same module.
+    for (int y = 0; y < SIZE; ++y) {
+        for (int x = 0; x < SIZE; ++x) {
+            const char c = flames.at(x, y);
+            const bool point = std::isalpha(static_cast<unsigned char>(c)) && c != 'o';
+            if ((point ? '.' : c) != upright.at(x, y)) {
+                throw BuildError("[flames] does not show the module of [module]");
             }
         }
     }
