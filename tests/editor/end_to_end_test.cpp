@@ -69,6 +69,7 @@ struct Outcome {
     std::vector<uint8_t> page;  // the PBM's bits, lit = 1
     int bells = 0;
     int clicks = 0;
+    std::vector<std::string> rows;  // a text screen: 25 rows, then a blank, then attributes
 
     bool lit(int x, int y) const {
         if (page.empty()) return false;
@@ -117,6 +118,10 @@ class EndToEnd : public ::testing::Test {
         result.state.assign(state.begin(), state.end());
         const auto screen = read_file(dir_ / "screen");
         const std::string header = "P4\n640 480\n";
+        if (!std::equal(header.begin(), header.end(), screen.begin(), screen.end())) {
+            std::istringstream text(std::string(screen.begin(), screen.end()));
+            for (std::string line; std::getline(text, line);) result.rows.push_back(line);
+        }
         if (screen.size() == header.size() + WIDTH * HEIGHT / 8) {
             for (size_t i = header.size(); i < screen.size(); ++i)
                 result.page.push_back(uint8_t(~screen[i]));
@@ -127,6 +132,14 @@ class EndToEnd : public ::testing::Test {
             if (line.ends_with(" on 750")) ++result.clicks;
         }
         return result;
+    }
+
+    void write_data(const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::ofstream(dir_ / "data" / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    std::vector<uint8_t> data(const std::string& name) const {
+        return read_file(dir_ / "data" / name);
     }
 
     fs::path dir_;
@@ -365,6 +378,71 @@ TEST_F(EndToEnd, DownInTheOverviewReachesTheBottomBorder) {
     for (int x = 39; x <= 600; ++x) EXPECT_TRUE(run.lit(x, 479)) << x;
     EXPECT_FALSE(run.lit(38, 479));
     EXPECT_FALSE(run.lit(300, 33));
+}
+
+// A sound landscape 81 columns wide with the description, drawn by the editor's routines.
+std::vector<uint8_t> small_landscape(const std::string& description) {
+    platform::Machine machine;
+    editor::Editor drawing(machine);
+    drawing.START_NEW_LANDSCAPE();
+    for (size_t i = 0; i < description.size(); ++i) {
+        drawing.tables().set_description_char(int(i), uint8_t(description[i]));
+    }
+    while (drawing.X_BYTE < 80) drawing.MOVE_RIGHT();
+    drawing.complete_landscape();
+    return {drawing.landscape_bytes().begin(), drawing.landscape_bytes().end()};
+}
+
+TEST_F(EndToEnd, TheDirectoryShowsTheTitleAndEverySlot) {
+    write_data("LANDSCP2", small_landscape("Upper-case name"));
+    Keys keys;
+    const Outcome run = play(keys.then_stop());
+    ASSERT_EQ(run.rows.size(), 51u);
+    EXPECT_EQ(run.rows[1].substr(24, 29), "LANDSCAPE EDITOR for SELENAUT");
+    EXPECT_EQ(run.rows[3].substr(29, 23), "cragsmith: draw terrain");
+    EXPECT_EQ(run.rows[6].substr(31, 19), "LANDSCAPE DIRECTORY");
+    EXPECT_EQ(run.rows[8].substr(21, 37), "Select a landscape to edit or create.");
+    EXPECT_EQ(run.rows[9].substr(19, 42), "Use the Up and Down arrow keys, and Enter.");
+    for (int slot = 0; slot < 6; ++slot) {
+        EXPECT_EQ(run.rows[size_t(11 + slot)].substr(0, 2), std::to_string(slot + 1) + ".");
+    }
+    EXPECT_EQ(run.rows[11].substr(3, 76), std::string(35, ' ') + "<empty>" + std::string(34, ' '));
+    EXPECT_EQ(run.rows[12].substr(3, 76), "Upper-case name" + std::string(61, ' '));
+    // Slot 1 is chosen at start: black on green.
+    const std::string& attrs = run.rows[26 + 11];
+    EXPECT_EQ(attrs.substr(3 * 2, 4), "2020");
+    EXPECT_EQ(run.rows[26 + 12].substr(3 * 2, 4), "0202");
+    EXPECT_EQ(run.rows[26 + 1].substr(24 * 2, 2), "0D");
+}
+
+TEST_F(EndToEnd, ADamagedSlotIsRefusedAndKeptAsItWas) {
+    const std::vector<uint8_t> junk(3000, 0x5A);
+    write_data("landscp2", junk);
+    Keys keys;
+    keys.key("<Down> <Enter>").key("<Down> <Enter>").key("<Enter> <Esc>").columns(80).key("q");
+    const Outcome run = play(keys);
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.bells, 1);
+    EXPECT_EQ(data("landscp2"), junk);
+    EXPECT_EQ(data("landscp3").size(), common::LANDSCAPE_BYTES);
+    EXPECT_TRUE(run.file.empty());
+}
+
+TEST_F(EndToEnd, EscShowsTheInstructionsAndThenTheWindowAgain) {
+    Keys instructions;
+    instructions.start().key("<Right>", 3).key("<Esc>");
+    const Outcome shown = play(instructions.then_stop());
+    ASSERT_EQ(shown.rows.size(), 51u);
+    EXPECT_EQ(shown.rows[0].substr(34, 12), "INSTRUCTIONS");
+    EXPECT_EQ(shown.rows[23].substr(19, 49), "to quit.  This automatically saves the landscape.");
+    EXPECT_EQ(shown.rows[26 + 23].substr(17 * 2, 2), "0E");
+
+    Keys back;
+    back.start().key("<Right>", 3).key("<Esc> <Esc>");
+    const Outcome window = play(back.then_stop());
+    ASSERT_FALSE(window.page.empty());
+    for (int x = 0; x <= 3; ++x) EXPECT_TRUE(window.lit(x, 240)) << x;
+    EXPECT_FALSE(window.lit(4, 240));
 }
 
 }  // namespace
