@@ -1,0 +1,193 @@
+// What `make run` does after the build: scripts/prepare-play fills play/ with GAMEDATA and
+// the six landscapes and never touches a landscape the player has edited; then the game
+// starts there in its window. The window is opened on a virtual X server, "q" is typed at
+// the menu, and the game must end with status 0. The programs are the ones this build
+// made; nothing is rebuilt.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "common/landscape_file.h"
+#include "play_support.h"
+
+namespace play {
+namespace {
+
+using namespace std::chrono_literals;
+
+Result prepare(const fs::path& build, const fs::path& play_dir) {
+    return run_program({"sh", PREPARE_PLAY, build.string(), play_dir.string()});
+}
+
+TEST(PreparePlay, FirstUseBringsTheGameDataAndTheSixLandscapes) {
+    const fs::path play_dir = fresh_dir("first_use") / "play";
+    const Result run = prepare(BUILD_DIR, play_dir);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(read_bytes(play_dir / "GAMEDATA"), read_bytes(gamedata_file()));
+    for (int slot = 0; slot < SLOTS; ++slot) {
+        const std::string name = common::slot_file_name(slot);
+        EXPECT_EQ(read_bytes(play_dir / name), read_bytes(landscape_file(slot))) << name;
+    }
+    // Nothing else: the folder is the game's data directory.
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(play_dir)) ++files;
+    EXPECT_EQ(files, 1 + SLOTS);
+}
+
+TEST(PreparePlay, KeepsTheLandscapesThePlayerHasEditedInAnyCase) {
+    const fs::path play_dir = fresh_dir("keeps_edits");
+    write_text(play_dir / "LANDSCP3", "drawn by the player, upper case");
+    write_text(play_dir / "landscp5", "drawn by the player");
+    write_text(play_dir / "GAMEDATA", "an older game data file");
+    const Result run = prepare(BUILD_DIR, play_dir);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(read_text(play_dir / "LANDSCP3"), "drawn by the player, upper case");
+    EXPECT_FALSE(fs::exists(play_dir / "landscp3")) << "a second file for slot 3";
+    EXPECT_EQ(read_text(play_dir / "landscp5"), "drawn by the player");
+    EXPECT_EQ(read_bytes(play_dir / "landscp1"), read_bytes(landscape_file(0)));
+    // The game data is the game's own, not the player's: it follows the build.
+    EXPECT_EQ(read_bytes(play_dir / "GAMEDATA"), read_bytes(gamedata_file()));
+
+    // A second run changes nothing.
+    const Result again = prepare(BUILD_DIR, play_dir);
+    ASSERT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(read_text(play_dir / "LANDSCP3"), "drawn by the player, upper case");
+    EXPECT_EQ(read_text(play_dir / "landscp5"), "drawn by the player");
+}
+
+TEST(PreparePlay, RefusesABuildWithoutGameData) {
+    const fs::path dir = fresh_dir("no_build");
+    const Result run = prepare(dir / "build", dir / "play");
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.output.find("GAMEDATA"), std::string::npos) << run.output;
+}
+
+// A child program that is killed if it is still running at the end.
+class Child {
+  public:
+    Child(const std::vector<std::string>& args, const std::vector<std::string>& env,
+          const fs::path& cwd, const fs::path& log, int keep_fd = -1) {
+        pid_ = fork();
+        if (pid_ == 0) {
+            for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+            if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+            const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out >= 0) {
+                dup2(out, 1);
+                dup2(out, 2);
+            }
+            for (int fd = 3; fd < 256; ++fd) {
+                if (fd != keep_fd) close(fd);
+            }
+            std::vector<char*> argv;
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execvp(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+    ~Child() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    // The exit status, or -1 when it has not ended in time.
+    int wait(std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return -1;
+    }
+
+  private:
+    pid_t pid_ = -1;
+};
+
+class MakeRun : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (!installed("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+        dir_ = fresh_dir(testing::UnitTest::GetInstance()->current_test_info()->name());
+        play_ = dir_ / "play";
+        const Result prepared = prepare(BUILD_DIR, play_);
+        ASSERT_EQ(prepared.status, 0) << prepared.output;
+        start_display();
+    }
+
+    // Xvfb on the first free display, which it tells through a pipe.
+    void start_display() {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        xvfb_ = std::make_unique<Child>(
+            std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                     "1024x768x24", "-nolisten", "tcp", "-nolisten", "unix"},
+            std::vector<std::string>{}, fs::path{}, dir_ / "xvfb.log", fds[1]);
+        close(fds[1]);
+        std::string number;
+        pollfd wait{fds[0], POLLIN, 0};
+        char c;
+        while (poll(&wait, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        ASSERT_FALSE(number.empty()) << read_text(dir_ / "xvfb.log");
+        display_ = ":" + number;
+    }
+
+    std::vector<std::string> env() const {
+        return {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy",
+                std::string("LSAN_OPTIONS=suppressions=") + LSAN_SUPPRESSIONS};
+    }
+
+    // A command of the X tools on our display.
+    int x(const std::string& command) const {
+        return std::system(("DISPLAY=" + display_ + " timeout 20 " + command).c_str());
+    }
+
+    fs::path dir_, play_;
+    std::string display_;
+    std::unique_ptr<Child> xvfb_;
+};
+
+// As `make run` starts it: no options, in play/. The menu waits in the window; "q" there
+// ends the game.
+TEST_F(MakeRun, TheGameOpensItsWindowInPlayAndQuitsOnQ) {
+    const fs::path log = dir_ / "orbiment.log";
+    if (installed("xdotool")) {
+        Child game({ORBIMENT}, env(), play_, log);
+        ASSERT_EQ(x("xdotool search --sync --name '^orbiment' > " + (dir_ / "window.id").string()),
+                  0)
+            << "no window; " << read_text(log);
+        std::string id = read_text(dir_ / "window.id");
+        id = id.substr(0, id.find('\n'));
+        ASSERT_EQ(x("xdotool windowfocus --sync " + id), 0);
+        // Time for the game data and the directory to be read and the menu to be up.
+        std::this_thread::sleep_for(1500ms);
+        ASSERT_EQ(x("xdotool key --delay 40 q"), 0);
+        EXPECT_EQ(game.wait(20s), 0) << read_text(log);
+    } else {
+        // Without xdotool the "q" comes from a script played in the window.
+        write_text(dir_ / "quit.txt", "wait 40\nkey q\n");
+        Child game({ORBIMENT, "--input", (dir_ / "quit.txt").string()}, env(), play_, log);
+        EXPECT_EQ(game.wait(30s), 0) << read_text(log);
+    }
+}
+
+}  // namespace
+}  // namespace play

@@ -1,0 +1,138 @@
+#include "play_support.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "common/landscape_file.h"
+
+namespace play {
+
+std::vector<uint8_t> read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void write_text(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+fs::path landscape_file(int slot) {
+    return fs::path(LANDSCAPES_DIR) / common::slot_file_name(slot);
+}
+
+fs::path gamedata_file() {
+    return GAMEDATA_FILE;
+}
+
+std::optional<common::Landscape> load_tables(const fs::path& file) {
+    const std::vector<uint8_t> bytes = read_bytes(file);
+    if (bytes.size() != common::LANDSCAPE_BYTES) return std::nullopt;
+    common::Landscape tables;
+    std::copy(bytes.begin(), bytes.end(), tables.bytes().begin());
+    return tables;
+}
+
+Pairs find_pairs(const common::Landscape& tables) {
+    Pairs pairs;
+    const int last = std::min(tables.last_column(), common::MAX_LAST_COLUMN);
+    for (int c = 0; c <= last; ++c) {
+        const uint8_t kind = tables.GUN_TABLE(c);
+        if (kind == common::PLAIN_COLUMN) continue;
+        (kind == common::SILO_COLUMN ? pairs.silos : pairs.guns).push_back(c);
+        ++c;
+    }
+    return pairs;
+}
+
+fs::path fresh_dir(const std::string& name) {
+    const fs::path dir =
+        fs::path(testing::TempDir()) / ("play_" + std::to_string(getpid()) + "_" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+fs::path data_dir_with(int slot, const std::string& name) {
+    const fs::path dir = fresh_dir(name);
+    fs::copy_file(gamedata_file(), dir / "GAMEDATA");
+    fs::copy_file(landscape_file(slot), dir / common::slot_file_name(slot));
+    return dir;
+}
+
+Result run_program(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                   const fs::path& cwd, std::chrono::milliseconds limit) {
+    char log_name[] = "/tmp/play_run_XXXXXX";
+    const int log = mkstemp(log_name);
+    Result run;
+    if (log < 0) return run;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+        dup2(log, 1);
+        dup2(log, 2);
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= end) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    close(log);
+    run.output = read_text(log_name);
+    unlink(log_name);
+    return run;
+}
+
+std::map<std::string, long> read_state(const fs::path& path) {
+    std::map<std::string, long> values;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos || line.find('[') != std::string::npos) continue;
+        values[line.substr(0, eq)] = std::strtol(line.c_str() + eq + 1, nullptr, 10);
+    }
+    return values;
+}
+
+bool installed(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        if (!dir.empty() && access((fs::path(dir) / program).c_str(), X_OK) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace play

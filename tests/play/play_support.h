@@ -1,0 +1,58 @@
+// What the play tests share: the built files, a landscape's silos and guns, child
+// programs run with a time limit, and --dump-state files read back.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/landscape.h"
+
+namespace play {
+
+namespace fs = std::filesystem;
+
+constexpr int SLOTS = 6;
+
+std::vector<uint8_t> read_bytes(const fs::path& path);
+std::string read_text(const fs::path& path);
+void write_text(const fs::path& path, const std::string& text);
+
+// The built default landscape of slot s (0 to 5) and the built GAMEDATA.
+fs::path landscape_file(int slot);
+fs::path gamedata_file();
+std::optional<common::Landscape> load_tables(const fs::path& file);
+
+// Pairs of a landscape, by their left column.
+struct Pairs {
+    std::vector<int> silos;
+    std::vector<int> guns;
+};
+Pairs find_pairs(const common::Landscape& tables);
+
+// A fresh folder for one test, under the test temporary folder.
+fs::path fresh_dir(const std::string& name);
+
+// A data folder holding GAMEDATA and the slot's landscape under its own name.
+fs::path data_dir_with(int slot, const std::string& name);
+
+struct Result {
+    int status = -1;  // exit status; -1 when it ran out of time and was killed
+    std::string output;
+};
+// Runs a program with extra environment settings, in `cwd` when it is not empty; kills
+// it after `limit`.
+Result run_program(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                   const fs::path& cwd = {},
+                   std::chrono::milliseconds limit = std::chrono::seconds(120));
+
+// NAME=value lines of a --dump-state file.
+std::map<std::string, long> read_state(const fs::path& path);
+
+bool installed(const std::string& program);
+
+}  // namespace play
