@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "game/dump.h"
+#include "game/game.h"
 
 namespace game {
 
@@ -129,6 +130,87 @@ int16_t debris_speed(int16_t base, int16_t share) {
     if (sum > SPEED_LIMIT) return SPEED_LIMIT;
     if (sum < -SPEED_LIMIT) return -SPEED_LIMIT;
     return static_cast<int16_t>(sum);
+}
+
+void Game::COLLISION_SETUP() {
+    const int column = COLLISION_FLAG / 2;
+    SLOPE_ANGLE = slope_angle(data, landscape, column);
+    const int16_t theta = motion_angle(data, HSPEED, VSPEED);
+
+    // A wreck that no direction can free ends the program, as the original did.
+    if (!FIND_STARTING_POSITION(theta)) EXIT();
+
+    const auto wx = static_cast<int16_t>(X_POS + X_OFFSET);
+    const auto wy = static_cast<int16_t>(Y_POS + Y_OFFSET);
+    CRASH_X = static_cast<int16_t>(CRASH_X + X_MODIFIER);
+    CRASH_Y = static_cast<int16_t>(CRASH_Y + Y_MODIFIER);
+    SPARK_X_POS = static_cast<int16_t>(wx + X_MODIFIER + SPARK_DX);
+    SPARK_Y_POS = static_cast<int16_t>(wy + Y_MODIFIER + SPARK_DY);
+
+    // FIND_REBOUND_ANGLE, GET_REBOUND_SINE_COS
+    const int16_t rho = rebound_angle(static_cast<int16_t>(SLOPE_ANGLE), theta);
+    const Rebound rebound = rebound_velocity(data, rho, HYPOTENUSE);
+    H_FLAG = rebound.h_flag;
+    V_FLAG = rebound.v_flag;
+    HSPEED = rebound.hspeed;
+    VSPEED = rebound.vspeed;
+    SPEED = static_cast<int16_t>(uint32_t{SPARK_HYPOTENUSE} * 8 / 10);
+
+    // Pieces that bounce straight up still drift sideways: an eighth of the rebound speed,
+    // its side chosen by RANDOM1.
+    const auto sideways = [this](uint8_t left_bit) {
+        if (HSPEED != 0) return HSPEED;
+        const auto drift = static_cast<int16_t>(HYPOTENUSE / 8);
+        return (RANDOM1 & left_bit) != 0 ? static_cast<int16_t>(-drift) : drift;
+    };
+    const auto fling = [this](std::span<const uint16_t> section) {
+        for (const uint16_t o : section) {
+            BALLISTIC.set(o, B_X_POS, static_cast<int16_t>(BALLISTIC.get(o, B_X_POS) + X_MODIFIER));
+            BALLISTIC.set(o, B_Y_POS, static_cast<int16_t>(BALLISTIC.get(o, B_Y_POS) + Y_MODIFIER));
+            BALLISTIC.set(o, B_HSPEED, MOD_HSPEED);
+            BALLISTIC.set(o, B_VSPEED, MOD_VSPEED);
+        }
+    };
+
+    // The thruster halves scatter by up to 15/32 of the rebound, chance from RANDOM1.
+    MOD_HSPEED =
+        debris_speed(HSPEED, common::SCALE_BY_RANDOM(sideways(2), RANDOM1 & 0x10, RANDOM1 >> 4));
+    MOD_VSPEED =
+        debris_speed(VSPEED, common::SCALE_BY_RANDOM(VSPEED, RANDOM1 & 0x08, RANDOM1 & 15));
+    fling(THRUSTER_PIECES);
+
+    // The cargo pieces by a quarter of that, chance from the frame counter.
+    MOD_HSPEED = debris_speed(
+        HSPEED,
+        static_cast<int16_t>(
+            common::SCALE_BY_RANDOM(sideways(1), SLOW_COUNTER & 0x80, SLOW_COUNTER >> 4) / 4));
+    MOD_VSPEED = debris_speed(
+        VSPEED, static_cast<int16_t>(
+                    common::SCALE_BY_RANDOM(VSPEED, SLOW_COUNTER & 0x08, SLOW_COUNTER & 15) / 4));
+    fling(CARGO_PIECES);
+}
+
+bool Game::FIND_STARTING_POSITION(int16_t theta) {
+    // START_DIGGING_OUT: backwards along the motion first, then 30 degrees further round
+    // each time, up to DIG_STEPS steps each. A place outside the world counts as free.
+    for (int m = 0; m < DIG_DIRECTIONS; ++m) {
+        DIG_ANGLE_MODIFIER = static_cast<uint16_t>(DIG_SECTOR * m);
+        const int sector = dig_sector(theta, DIG_ANGLE_MODIFIER);
+        const int8_t dx = data.sbyte(Item::DIG_OUT, static_cast<uint32_t>(2 * sector));
+        const int8_t dy = data.sbyte(Item::DIG_OUT, static_cast<uint32_t>(2 * sector + 1));
+        X_MODIFIER = 0;
+        Y_MODIFIER = 0;
+        for (DIG_COUNTER = 0; DIG_COUNTER < DIG_STEPS;) {
+            X_MODIFIER = static_cast<int16_t>(X_MODIFIER + dx);
+            Y_MODIFIER = static_cast<int16_t>(Y_MODIFIER + dy);
+            ++DIG_COUNTER;
+            MODULE_COLLISION_TEST();
+            if (COLLISION_FLAG == COLLISION_CLEAR || COLLISION_FLAG == COLLISION_OUTSIDE) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 }  // namespace game
