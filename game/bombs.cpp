@@ -1,6 +1,6 @@
 // The module's bombs: one from under the module whenever a bomb record is free and the
 // pause since the last one is over. A bomb falls with the module's speed plus a push.
-#include <algorithm>
+#include <cstdint>
 
 #include "game/game.h"
 
@@ -34,10 +34,10 @@ void Game::NEW_BOMB(uint16_t o) {
     LIMIT.set(o, LIMIT_DROP_X, x);
     LIMIT.set(o, LIMIT_DROP_Y, y);
     BALLISTIC.set(o, B_HSPEED, HSPEED);
-    // A module already falling faster than 30,067 would push the sum past 16 bits: the
-    // bomb leaves at the speed limit instead, never wrapped round to a climb.
-    BALLISTIC.set(o, B_VSPEED,
-                  static_cast<int16_t>(std::min(VSPEED + BOMB_PUSH, int{SPEED_LIMIT})));
+    // A module already falling faster than 30,067 would push the sum past 16 bits: such a
+    // bomb leaves at the speed limit instead of wrapping round to a climb.
+    const int push = VSPEED + BOMB_PUSH;
+    BALLISTIC.set(o, B_VSPEED, push > INT16_MAX ? SPEED_LIMIT : static_cast<int16_t>(push));
 }
 
 }  // namespace game
