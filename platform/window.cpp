@@ -211,7 +211,8 @@ class SdlWindow final : public Frontend {
     int64_t repeat_period_ns_ = 0;
     SDL_Scancode repeat_key_ = SDL_SCANCODE_UNKNOWN;
     std::vector<uint8_t> repeat_bytes_;
-    int64_t next_repeat_ns_ = 0;
+    int64_t pressed_ns_ = 0;
+    int64_t next_repeat_ns_ = 0;  // 0: to be worked out from the press
 };
 
 SdlWindow::~SdlWindow() {
@@ -292,12 +293,11 @@ void SdlWindow::keyboard_repeat(uint8_t delay, uint8_t rate) {
     own_repeat_ = true;
     repeat_delay_ns_ = static_cast<int64_t>(repeat_delay_ms(delay)) * 1'000'000;
     repeat_period_ns_ = static_cast<int64_t>(repeat_period_ms(rate) * 1e6);
-    repeat_key_ = SDL_SCANCODE_UNKNOWN;
+    next_repeat_ns_ = 0;  // a key already held repeats at the new rate
 }
 
 void SdlWindow::keyboard_repeat_reset() {
     own_repeat_ = false;
-    repeat_key_ = SDL_SCANCODE_UNKNOWN;
 }
 
 void SdlWindow::toggle_full_screen() {
@@ -329,11 +329,12 @@ void SdlWindow::key_down(const SDL_KeyboardEvent& key, Machine& machine) {
     const std::vector<uint8_t> bytes = bios_key_bytes(pc->scan, pc->grey, shifts);
     if (bytes.empty()) return;
     machine.type_keys(bytes);
-    if (own_repeat_ && !key.repeat) {
+    if (!key.repeat) {
         // Like the keyboard's typematic action: the last key pressed repeats while held.
         repeat_key_ = sym.scancode;
         repeat_bytes_ = bytes;
-        next_repeat_ns_ = real_ns() + repeat_delay_ns_;
+        pressed_ns_ = real_ns();
+        next_repeat_ns_ = 0;
     }
 }
 
@@ -360,8 +361,10 @@ void SdlWindow::handle(const SDL_Event& event, Machine& machine) {
 void SdlWindow::repeat_keys(Machine& machine) {
     if (!own_repeat_ || repeat_key_ == SDL_SCANCODE_UNKNOWN) return;
     const int64_t now = real_ns();
-    // After a long stall, repeat once rather than pour out a burst.
-    if (now - next_repeat_ns_ > 4 * repeat_period_ns_) next_repeat_ns_ = now;
+    if (next_repeat_ns_ == 0) next_repeat_ns_ = pressed_ns_ + repeat_delay_ns_;
+    // Repeats missed while the program was busy are typed now, as the keyboard would
+    // have sent them; after a long stall (suspended, say) only one.
+    if (now - next_repeat_ns_ > MAX_LAG_NS) next_repeat_ns_ = now;
     while (now >= next_repeat_ns_) {
         machine.type_keys(repeat_bytes_);
         next_repeat_ns_ += repeat_period_ns_;

@@ -23,6 +23,10 @@ constexpr KeyShifts CAPS_SHIFT{.shift = true, .caps_lock = true};
 constexpr KeyShifts NUM{.num_lock = true};
 constexpr KeyShifts NUM_SHIFT{.shift = true, .num_lock = true};
 
+void PrintTo(const KeyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class BiosKeys : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(BiosKeys, GiveWhatTheBufferHolds) {

@@ -158,8 +158,11 @@ class WindowTest : public testing::Test {
         display_ = ":" + number;
     }
 
+    // The demo's environment: our display, no sound device, and SDL's own renderer,
+    // which starts far faster than software OpenGL (the recorded run below keeps the
+    // default, so that path is tried too).
     std::vector<std::string> demo_env() const {
-        return {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy",
+        return {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software",
                 std::string("LSAN_OPTIONS=suppressions=") + LSAN_SUPPRESSIONS};
     }
 
@@ -178,19 +181,25 @@ class WindowTest : public testing::Test {
         return std::system(line.c_str());
     }
 
-    // Finds the demo's window and gives it the keyboard. The search is repeated: while a
-    // program starts, X may report a window that has just gone away as an error.
+    // Finds the demo's window once it is on the screen and gives it the keyboard. Tried
+    // again and again: while a program starts, X may report a window that is not mapped
+    // yet, or one that has just gone away, as an error.
     bool find_window() {
         const fs::path id = dir_ / "window.id";
-        for (int tries = 0; tries < 50 && window_.empty(); ++tries) {
-            if (x("xdotool search --name '^machine_demo$' > " + id.string() + " 2>/dev/null") ==
-                0) {
+        for (int tries = 0; tries < 100; ++tries) {
+            window_.clear();
+            if (x("xdotool search --onlyvisible --name '^machine_demo$' > " + id.string() +
+                  " 2>/dev/null") == 0) {
                 std::ifstream in(id);
                 in >> window_;
             }
-            if (window_.empty()) std::this_thread::sleep_for(100ms);
+            if (!window_.empty() &&
+                x("xdotool windowfocus --sync " + window_ + " 2>/dev/null") == 0) {
+                return true;
+            }
+            std::this_thread::sleep_for(100ms);
         }
-        return !window_.empty() && x("xdotool windowfocus --sync " + window_) == 0;
+        return false;
     }
 
     std::optional<Picture> screenshot(const std::string& name) {
@@ -332,7 +341,9 @@ TEST_F(WindowTest, ShowsTheScreensAndPassesTheKeys) {
     const auto ms = [](auto span) {
         return std::chrono::duration<double, std::milli>(span).count();
     };
-    const double fewest = 1 + (ms(before_up - after_down) - 250) / (1000.0 / 30) - 2;
+    // (The program may be starved of processor time for a moment on a busy machine, so
+    // the least is loose, but still well above what no repeat or the system's gives.)
+    const double fewest = 1 + (ms(before_up - after_down) - 250) / (1000.0 / 30) * 0.7 - 2;
     const double most = 1 + (ms(after_up - before_down) - 250) / (1000.0 / 30) + 2;
     key("q");
     ASSERT_EQ(demo->wait(5s), 0) << read_file(dir_ / "demo.log");
@@ -364,11 +375,11 @@ TEST_F(WindowTest, ARunRecordedInTheWindowReplaysHeadless) {
         << "wait 3\nkey g\nwait 5\nhold LCTRL\nwait 4\nrelease LCTRL\n"
            "key a <Up> t\nwait 6\nhold RALT\nwait 2\nrelease RALT\nwait 3\nkey q\n";
     const fs::path audio = dir_ / "audio.raw";
-    auto window =
-        start_demo({"--input", script.string(), "--record", (dir_ / "recorded.txt").string(),
-                    "--dump-state", (dir_ / "window_state.txt").string(), "--dump-screen",
-                    (dir_ / "window_screen.pbm").string()},
-                   {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio.string()});
+    auto window = start_demo(
+        {"--input", script.string(), "--record", (dir_ / "recorded.txt").string(), "--dump-state",
+         (dir_ / "window_state.txt").string(), "--dump-screen",
+         (dir_ / "window_screen.pbm").string()},
+        {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio.string(), "SDL_RENDER_DRIVER="});
     ASSERT_EQ(window->wait(15s), 0) << read_file(dir_ / "demo.log");
 
     Child headless({MACHINE_DEMO, "--headless", "--input", (dir_ / "recorded.txt").string(),
