@@ -47,8 +47,8 @@ class Keys {
         flush();
         return out_.str() + "wait " + std::to_string(final_wait_) + "\n";
     }
-    Keys& then_stop() {
-        final_wait_ = 1;
+    Keys& then_stop(int frames = 1) {
+        final_wait_ = frames;
         return *this;
     }
 
@@ -112,7 +112,7 @@ class EndToEnd : public ::testing::Test {
         Outcome result;
         const int raw = std::system(command.c_str());
         result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        if (fs::exists(dir_ / "data" / "landscp1"))
+        if (fs::is_regular_file(dir_ / "data" / "landscp1"))
             result.file = read_file(dir_ / "data" / "landscp1");
         const auto state = read_file(dir_ / "state");
         result.state.assign(state.begin(), state.end());
@@ -443,6 +443,20 @@ TEST_F(EndToEnd, EscShowsTheInstructionsAndThenTheWindowAgain) {
     ASSERT_FALSE(window.page.empty());
     for (int x = 0; x <= 3; ++x) EXPECT_TRUE(window.lit(x, 240)) << x;
     EXPECT_FALSE(window.lit(4, 240));
+}
+
+TEST_F(EndToEnd, AFailedSaveIsToldAndTheEditingGoesOn) {
+    fs::create_directory(dir_ / "data" / "landscp1");  // nothing can replace it
+    Keys keys;
+    keys.start().columns(80).key("q").key("<Space>").key("<Esc>").key("<Right>");
+    const Outcome run = play(keys.then_stop(400));  // the clicks take 243 frames
+    EXPECT_EQ(run.status, 3);
+    EXPECT_TRUE(fs::is_directory(dir_ / "data" / "landscp1"));
+    // Back in the editing window after the message: the Right drew in the closing column.
+    EXPECT_EQ(run.value("X_BYTE"), 81);
+    EXPECT_EQ(run.value("BIT"), 1);
+    ASSERT_FALSE(run.page.empty());
+    EXPECT_TRUE(run.lit(79 * 8 + 1, 240));  // the view: columns 2 to 81
 }
 
 }  // namespace
