@@ -327,6 +327,7 @@ void SdlWindow::key_down(const SDL_KeyboardEvent& key, Machine& machine) {
     shifts.caps_lock = (sym.mod & KMOD_CAPS) != 0;
     shifts.num_lock = (sym.mod & KMOD_NUM) != 0;
     const std::vector<uint8_t> bytes = bios_key_bytes(pc->scan, pc->grey, shifts);
+    if (!key.repeat) repeat_key_ = SDL_SCANCODE_UNKNOWN;  // a new key ends the old one's repeat
     if (bytes.empty()) return;
     machine.type_keys(bytes);
     if (!key.repeat) {
