@@ -143,7 +143,8 @@ TEST(DigSector, ReverseOfTheMotionFirstThenClockwise) {
     EXPECT_EQ(dig_sector(0, 0), 6);     // moving right: try left first
     EXPECT_EQ(dig_sector(14, 0), 6);    // a sector spans s x 30 - 15 to s x 30 + 14
     EXPECT_EQ(dig_sector(15, 0), 7);
-    EXPECT_EQ(dig_sector(165, 0), 0);  // 360 wraps to 0
+    EXPECT_EQ(dig_sector(165, 0), 0);    // 360 wraps to 0
+    EXPECT_EQ(dig_sector(359, 330), 5);  // 884 is brought back within the twelve sectors
 }
 
 TEST_F(Tables, ReboundVelocityQuadrants) {
