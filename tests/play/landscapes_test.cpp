@@ -39,7 +39,7 @@ constexpr Character CHARACTERS[SLOTS] = {
     // mountains: high peaks
     {500, 1200, 4, 8, 4, 12, 1800, -1, 40, 0},
     // caverns: sheer walls, deep down
-    {200, 800, 5, 8, 4, 12, 1500, -1, 200, 0},
+    {300, 800, 6, 12, 6, 16, 1500, -1, 200, 0},
     // the long plain: wide and level, many guns
     {1200, 2000, 8, 14, 30, 80, 0, 40, 0, 0},
     // the gauntlet: near every limit

@@ -223,6 +223,38 @@ void the_caverns(Pen& p) {
     shaft(p, 860, 1200, 5, 0);
     p.flat_columns(2);
     p.gun_post();
+    p.flat_columns(4);
+    // A hall: a wide floor far down, a silo in its middle and a gun at either end.
+    p.wall(640);
+    p.flat_columns(2);
+    p.gun_post();
+    p.flat_columns(5);
+    p.silo_pad(4);
+    p.flat_columns(5);
+    p.gun_post();
+    p.flat_columns(2);
+    p.wall(-560);
+    p.flat_columns(5);
+    // Spires: thin needles of rock between two shafts.
+    for (int i = 0; i < 3; ++i) {
+        p.wall(-240 + 60 * i);
+        p.flat_columns(1);
+        p.wall(240 - 60 * i);
+        p.flat_columns(3);
+    }
+    p.gun_post();
+    // Two storeys: a silo on a shelf, and another far below it.
+    p.wall(420);
+    p.silo_pad(3);
+    p.wall(540);
+    p.silo_pad(4);
+    p.wall(-1040);
+    p.flat_columns(3);
+    p.gun_post();
+    p.flat_columns(2);
+    shaft(p, 1480, 1400, 4, 720);  // the deepest
+    p.flat_columns(2);
+    p.gun_post();
     p.flat_columns(12);
 }
 
