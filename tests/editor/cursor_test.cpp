@@ -167,6 +167,10 @@ struct FullCase {
     uint8_t full;
 };
 
+void PrintTo(const FullCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class FullTest : public EditorTest, public ::testing::WithParamInterface<FullCase> {};
 
 TEST_P(FullTest, ThePoolIsFullFrom41492AndWarnsOnce) {

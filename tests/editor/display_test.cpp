@@ -23,6 +23,10 @@ struct ScrollCase {
     uint16_t want_y;
 };
 
+void PrintTo(const ScrollCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ScrollTest : public EditorTest, public ::testing::WithParamInterface<ScrollCase> {};
 
 TEST_P(ScrollTest, ScrollsStopAtTheirLimits) {

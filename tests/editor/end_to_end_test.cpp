@@ -99,7 +99,10 @@ class EndToEnd : public ::testing::Test {
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "data");
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    // CRAGSMITH_KEEP keeps the run's files (script, dumps, data) for a look.
+    void TearDown() override {
+        if (!std::getenv("CRAGSMITH_KEEP")) fs::remove_all(dir_);
+    }
 
     Outcome play(Keys& keys) {
         const fs::path script = dir_ / "script";

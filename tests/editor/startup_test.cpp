@@ -15,6 +15,10 @@ struct DescriptionCase {
     std::string text;  // the description's first characters afterwards
 };
 
+void PrintTo(const DescriptionCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class DescriptionTest : public EditorTest, public ::testing::WithParamInterface<DescriptionCase> {};
 
 TEST_P(DescriptionTest, KeysEditTheDescriptionInPlace) {
