@@ -78,6 +78,23 @@ TEST_F(GroundCrash, LeftMovingModuleBouncesUpAndLeft) {
     EXPECT_EQ(g->VSPEED, -1049);
 }
 
+TEST_F(GroundCrash, ShotWhileStandingOnTheGroundSlidesOffItsFeet) {
+    place_module(400, GROUND_Y - 23);  // the last row stands on the ground row
+    hit(0, 0);
+    g->COLLISION();
+    // At rest theta is 0: straight back is to the left, along the ground, and all 30
+    // steps still touch it; the next direction, 30 degrees up from there, is clear at once.
+    EXPECT_EQ(g->DIG_ANGLE_MODIFIER, 30);
+    EXPECT_EQ(g->DIG_COUNTER, 1);
+    EXPECT_EQ(g->X_MODIFIER, -2);
+    EXPECT_EQ(g->Y_MODIFIER, -1);
+    // The motion 0 mirrored in level ground is 0 again: the wreck slides off to the right
+    // at two thirds of the first root.
+    EXPECT_EQ(g->SPARK_HYPOTENUSE, 50);
+    EXPECT_EQ(g->HSPEED, 33);
+    EXPECT_EQ(g->VSPEED, 0);
+}
+
 TEST_F(GroundCrash, SiloColumnIsStruckAsLevelGround) {
     place_module(400, GROUND_Y - 10);
     // A silo whose picture would read as a steep slope.
