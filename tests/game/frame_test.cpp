@@ -146,5 +146,40 @@ TEST_F(Frame, TheStateDumpNamesEveryScalarOnce) {
     EXPECT_NE(again.str().find("\nGUN_TABLE[42]=3\n"), std::string::npos);
 }
 
+std::string text_row(platform::Machine& machine, int r, int from, int count) {
+    std::string text;
+    for (int c = from; c < from + count; ++c)
+        text += static_cast<char>(machine.text().cell(r, c).ch);
+    return text;
+}
+
+TEST_F(Frame, BetweenModulesShowsWhatIsLeftAndRightCtrlStartsTheNext) {
+    g->MODULES = 3;
+    g->MISSILES = 12;
+    g->BLOCK_MESSAGE = game::GameData::offset(Item::RT_ALT_MESSAGE);
+    g->CRASH_X = 400;
+    g->CRASH_Y = GROUND_Y;
+    type({'x', 'Q'});
+    machine.set_held(platform::RCTRL);
+    EXPECT_EQ(g->BETWEEN_MODULES(), game::FrameResult::NextModule);
+    EXPECT_EQ(machine.text().columns(), 40);
+    EXPECT_EQ(g->BLOCK_MESSAGE, 0);
+    const std::string modules(g->data.dollar_string(Item::MODULE_TEXT));
+    EXPECT_EQ(text_row(machine, 9, 7, 1 + static_cast<int>(modules.size())), "3" + modules);
+    EXPECT_EQ(text_row(machine, 12, 12, 16), "12 Missiles Left");
+    EXPECT_EQ(text_row(machine, 24, 2, 36), "Press Rt-Ctrl to continue, q to quit");
+    EXPECT_EQ(g->NEW_X_POS + g->NEW_X_OFFSET, 400) << "placed by SET_STARTING_POSITION";
+}
+
+TEST_F(Frame, BetweenModulesWithTheLastModuleAndQuit) {
+    g->MODULES = 1;
+    g->MISSILES = 0;
+    type({' ', 'q'});
+    EXPECT_EQ(g->BETWEEN_MODULES(), game::FrameResult::ReportCard);
+    const std::string last(g->data.dollar_string(Item::LAST_TEXT));
+    EXPECT_EQ(text_row(machine, 9, 7, static_cast<int>(last.size())), last);
+    EXPECT_EQ(text_row(machine, 12, 12, 15), "0 Missiles Left");
+}
+
 }  // namespace
 }  // namespace game_test
