@@ -8,7 +8,8 @@ namespace editor {
 constexpr int16_t SCROLL_COLUMNS = 2;        // columns per sideways scroll
 constexpr uint16_t SCROLL_ROWS = 16;         // rows per vertical scroll
 constexpr uint16_t LOWEST_Y_OFFSET = 31760;  // 0x7C10, the deepest view
-constexpr uint16_t NEW_Y_OFFSET = 15760;     // a new landscape's view: its first pixel mid-screen
+constexpr uint16_t NEW_LANDSCAPE_Y_OFFSET =
+    15760;  // a new landscape's view: its first pixel mid-screen
 
 // What BLOCK_MESSAGE can name: the editor has one bitmap message.
 enum : uint16_t { NO_MESSAGE = 0, METER = 1 };

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ostream>
 #include <span>
+#include <string_view>
 
 #include "common/landscape.h"
 #include "editor/cursor.h"
@@ -38,6 +39,8 @@ class Editor : public platform::Program, public StartupState, public CursorState
     void START_NEW_LANDSCAPE();
     // Puts the cursor at the start of the closing column of tables just loaded.
     void resume_loaded_landscape();
+    // The description, cut or padded with spaces to its 76 characters.
+    void set_description(std::string_view text);
     void ALTER_CHARACTER(int index);
     // One key of the description editor; returns false on Enter.
     bool edit_description_key(uint8_t key);

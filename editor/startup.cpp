@@ -32,7 +32,7 @@ void Editor::START_NEW_LANDSCAPE() {
     BIT = 0;
     MAIN_OFFSET = 0;
     X_OFFSET = 0;
-    Y_OFFSET = NEW_Y_OFFSET;
+    Y_OFFSET = NEW_LANDSCAPE_Y_OFFSET;
 }
 
 void Editor::resume_loaded_landscape() {
@@ -66,6 +66,12 @@ bool Editor::open_slot() {
     machine_.print_string(MESSAGE_ROW, 0, common::ERROR_ATTRIBUTE, why.substr(0, 79));
     machine_.bell();
     return false;
+}
+
+void Editor::set_description(std::string_view text) {
+    for (int i = 0; i < DESCRIPTION_CHARS; ++i) {
+        tables_.set_description_char(i, size_t(i) < text.size() ? uint8_t(text[size_t(i)]) : ' ');
+    }
 }
 
 void Editor::ALTER_CHARACTER(int index) {

@@ -388,9 +388,7 @@ std::vector<uint8_t> small_landscape(const std::string& description) {
     platform::Machine machine;
     editor::Editor drawing(machine);
     drawing.START_NEW_LANDSCAPE();
-    for (size_t i = 0; i < description.size(); ++i) {
-        drawing.tables().set_description_char(int(i), uint8_t(description[i]));
-    }
+    drawing.set_description(description);
     while (drawing.X_BYTE < 80) drawing.MOVE_RIGHT();
     drawing.complete_landscape();
     return {drawing.landscape_bytes().begin(), drawing.landscape_bytes().end()};
