@@ -25,10 +25,17 @@ namespace {
 using namespace std::string_view_literals;
 
 constexpr int AUDIO_RATE = 48000;
-constexpr int AUDIO_SAMPLES = 512;                  // about 11 ms a buffer
-constexpr int64_t MIN_SLEEP_NS = 2'000'000;         // closer than this to the tick: don't sleep
-constexpr int64_t MAX_SLEEP_CHUNK_MS = 10;          // wake this often to look at the events
-constexpr int64_t PUMP_INTERVAL_NS = 1'000'000;     // key polls look at the window this often
+constexpr int AUDIO_SAMPLES = 512;  // about 11 ms a buffer
+// A frame wait sleeps to its deadline unless that is closer than FRAME_SLACK_NS; a run of
+// empty key polls sleeps once it has got POLL_LEAD_NS ahead of the real clock, so that a
+// program waiting for a key wakes a couple of hundred times a second, not thousands.
+constexpr int64_t FRAME_SLACK_NS = 1'000'000;
+constexpr int64_t POLL_LEAD_NS = 5'000'000;
+constexpr int64_t MAX_SLEEP_CHUNK_MS = 10;  // wake this often to look at the events
+// Key polls look at the real clock once per millisecond of virtual time and at the
+// window every few: an empty poll costs the program 25 ticks, and either look costs more.
+constexpr uint64_t POLL_CLOCK_TICKS = TIMER_HZ / 1000;
+constexpr uint64_t POLL_PUMP_TICKS = TIMER_HZ / 200;
 constexpr int64_t REDRAW_INTERVAL_NS = 33'000'000;  // waits for a key redraw at most 30/s
 
 int64_t real_ns() {
@@ -188,6 +195,7 @@ class SdlWindow final : public Frontend {
     void drain_events(Machine& machine);
     void repeat_keys(Machine& machine);
     void toggle_full_screen();
+    void show(const Machine& machine);  // draws the screen if it changed
     void draw(const Machine& machine);
     SDL_Rect picture_rect() const;
 
@@ -201,8 +209,10 @@ class SdlWindow final : public Frontend {
     std::vector<uint8_t> scratch_;
     bool exposed_ = true;  // the window needs drawing whatever the screen holds
     int64_t last_look_ns_ = 0;
+    bool frame_wait_ = false;    // the next sleep ends a frame
     uint8_t keyboard_held_ = 0;  // the held keys as the keyboard last showed them
-    int64_t last_pump_ns_ = 0;
+    uint64_t next_pump_tick_ = 0;
+    uint64_t next_clock_tick_ = 0;
     Pacer pacer_;
 
     // Our own typematic repeat, when the program has set one.
@@ -373,8 +383,13 @@ void SdlWindow::repeat_keys(Machine& machine) {
 }
 
 void SdlWindow::drain_events(Machine& machine) {
+    // One look at the window system, then what it queued (SDL_PollEvent would look again
+    // for every event).
+    SDL_PumpEvents();
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handle(event, machine);
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        handle(event, machine);
+    }
     repeat_keys(machine);
     // Only the keys whose state changed are passed on, so that keys held by a script
     // played in the window stay held.
@@ -384,13 +399,13 @@ void SdlWindow::drain_events(Machine& machine) {
         keyboard_held_ = held;
         machine.set_held(static_cast<uint8_t>((machine.held_mask() & ~changed) | (held & changed)));
     }
-    last_pump_ns_ = real_ns();
 }
 
 void SdlWindow::pump(Machine& machine) {
     // The program may poll thousands of times a second; the window needs a look far less
     // often, and what a key press is stamped with is the virtual time either way.
-    if (real_ns() - last_pump_ns_ < PUMP_INTERVAL_NS) return;
+    if (machine.now() < next_pump_tick_) return;
+    next_pump_tick_ = machine.now() + POLL_PUMP_TICKS;
     drain_events(machine);
 }
 
@@ -421,24 +436,36 @@ void SdlWindow::draw(const Machine& machine) {
     exposed_ = false;
 }
 
-void SdlWindow::present(const Machine& machine) {
+void SdlWindow::show(const Machine& machine) {
     screen_signature(machine, scratch_);
     if (!exposed_ && scratch_ == shown_) return;
     shown_.swap(scratch_);
     draw(machine);
 }
 
+void SdlWindow::present(const Machine& machine) {
+    show(machine);
+    frame_wait_ = true;  // the machine presents just before it waits for a frame's end
+}
+
 void SdlWindow::sleep_until(Machine& machine, uint64_t tick) {
+    const bool frame = frame_wait_;
+    frame_wait_ = false;
+    if (!frame) {
+        if (tick < next_clock_tick_) return;
+        next_clock_tick_ = tick + POLL_CLOCK_TICKS;
+    }
+    const int64_t least = frame ? FRAME_SLACK_NS : POLL_LEAD_NS;
     for (;;) {
         const int64_t now = real_ns();
         // A program that waits for a key in a loop of polls never reaches a frame wait;
         // what it has printed still shows, looked at a few dozen times a second.
         if (now - last_look_ns_ >= REDRAW_INTERVAL_NS) {
             last_look_ns_ = now;
-            present(machine);
+            show(machine);
         }
         const int64_t wait = pacer_.wait_ns(tick, now);
-        if (wait < MIN_SLEEP_NS) {
+        if (wait < least) {
             pump(machine);
             return;
         }
