@@ -194,5 +194,20 @@ TEST_F(OverviewTest, AColumnIsAMarkFromItsTopOverItsRows) {
     EXPECT_FALSE(lit(43, 292));
 }
 
+TEST_F(OverviewTest, EscShowsTheInstructionsAndDrawsTheOverviewAgain) {
+    machine.type_keys(std::vector<uint8_t>{0x1B, 'x', 0x1B});
+    overview("");
+    EXPECT_EQ(machine.mode(), platform::VideoMode::Graphics);
+    EXPECT_TRUE(lit(40, 284));
+    EXPECT_TRUE(lit(238, 11));
+}
+
+TEST_F(OverviewTest, ARefusedQuitGoesBackToTheEditingWindow) {
+    machine.type_keys(std::vector<uint8_t>{'q'});
+    EXPECT_EQ(editor->OVERVIEW(), editor::Next::Edit);
+    EXPECT_EQ(bells(), 1);
+    EXPECT_EQ(tables().MAX_OFF(), 0);
+}
+
 }  // namespace
 }  // namespace editor_test
