@@ -137,7 +137,8 @@ void Game::COLLISION_SETUP() {
     SLOPE_ANGLE = slope_angle(data, landscape, column);
     const int16_t theta = motion_angle(data, HSPEED, VSPEED);
 
-    // A wreck that no direction can free ends the program, as the original did.
+    // A wreck that no direction frees within its 30 steps has no place to go: the program
+    // ends through EXIT, back in text mode with status 0.
     if (!FIND_STARTING_POSITION(theta)) EXIT();
 
     const auto wx = static_cast<int16_t>(X_POS + X_OFFSET);
@@ -154,6 +155,8 @@ void Game::COLLISION_SETUP() {
     V_FLAG = rebound.v_flag;
     HSPEED = rebound.hspeed;
     VSPEED = rebound.vspeed;
+    // Kept as the 16-bit word it is: past 32767 (only the hardest crashes) it reads as a
+    // negative spread, 65536 less, which the random sign of each share makes harmless.
     SPEED = static_cast<int16_t>(uint32_t{SPARK_HYPOTENUSE} * 8 / 10);
 
     // Pieces that bounce straight up still drift sideways: an eighth of the rebound speed,
