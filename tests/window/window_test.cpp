@@ -67,8 +67,11 @@ class Child {
             _exit(127);
         }
     }
+    // Asked to stop first, so that an X server cleans up its lock file.
     ~Child() {
-        if (pid_ > 0) {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        if (wait(2s) < 0 && pid_ > 0) {
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
         }
@@ -77,7 +80,7 @@ class Child {
     Child& operator=(const Child&) = delete;
 
     pid_t pid() const { return pid_; }
-    // The exit status, or -1 when it has not ended in time (it is then killed).
+    // The exit status, or -1 when it has not ended in time (the destructor stops it).
     int wait(std::chrono::milliseconds limit) {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < end) {
