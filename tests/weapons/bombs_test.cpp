@@ -1,5 +1,8 @@
 // Bombs: where a bomb starts, how fast, which record it takes and which tune it starts.
+#include <vector>
+
 #include "fixture.h"
+#include "game_fixture.h"
 
 namespace weapons_test {
 namespace {
@@ -103,6 +106,46 @@ TEST_F(Bombs, AFallingBombMovesWithGravityFromItsFirstFrame) {
     EXPECT_EQ(g->BALLISTIC.get(BOMB, B_NEW_Y_POS), 123 + 5);
     g->PROCESS_BALLISTICS();
     EXPECT_TRUE(machine->vga().pixel(108, 128));
+}
+
+}  // namespace
+}  // namespace weapons_test
+
+namespace weapons_test {
+namespace {
+
+// The bomb key in the frame loop, on a flat game with the real game data.
+using BombKey = game_test::GameTest;
+
+TEST_F(BombKey, HeldFromTheFirstFrameTheFirstBombFallsInTheTenthThenOneEverySecond) {
+    start_flat_game();
+    machine.set_held(platform::RCTRL);
+    std::vector<int> drops;
+    int in_air = 0;
+    for (int frame = 1; frame <= 30; ++frame) {
+        g->frame();
+        int now = 0;
+        for (uint16_t o = BOMB; o < SPARK_RECORDS; o += RECORD_BYTES) now += g->BALLISTIC.active(o);
+        if (now > in_air) drops.push_back(frame);
+        in_air = now;
+        ASSERT_LE(now, 5);
+    }
+    // Five records: the sixth bomb waits for one of them to come free.
+    ASSERT_GE(drops.size(), 5u);
+    EXPECT_EQ(drops[0], 10);
+    EXPECT_EQ(drops[1], 12);
+    EXPECT_EQ(drops[4], 18);
+}
+
+TEST_F(BombKey, NothingFallsWhileLanded) {
+    start_flat_game();
+    g->LANDED = 1;
+    g->NO_BOMB = 0;
+    machine.set_held(platform::RCTRL);
+    const uint8_t random1 = g->RANDOM1;
+    g->frame();
+    EXPECT_FALSE(g->BALLISTIC.active(BOMB));
+    EXPECT_EQ(g->RANDOM1, static_cast<uint8_t>(random1 + 7 + 11));  // the key still stirs
 }
 
 }  // namespace
