@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "game/game.h"
@@ -37,14 +39,40 @@ class LandscapeBuilder {
         next_ += 4 + static_cast<int>(rows.size());
     }
 
-    // A flat landscape: every column one full row at the ground, last column L.
-    void flat(uint16_t max_off, uint16_t ground) {
+    // A flat landscape: every column one full row at the ground, last column L; a silo
+    // stands in the columns `silos` and a gun in the columns `guns` (each with its pair).
+    void flat(uint16_t max_off, uint16_t ground, const std::vector<int>& silos = {},
+              const std::vector<int>& guns = {}) {
         land_.set_MAX_OFF(max_off);
         const auto text = land_.DESCRIPTION();
         text[0] = 76;
         text[1] = 0;
         for (int i = 0; i < 76; ++i) land_.set_description_char(i, ' ');
-        for (int c = 0; c <= land_.last_column(); ++c) column(c, ground, {0xFF});
+        const auto in = [](const std::vector<int>& list, int c) {
+            return std::find(list.begin(), list.end(), c) != list.end();
+        };
+        for (int c = 0; c <= land_.last_column(); ++c) {
+            if (in(silos, c) || in(guns, c)) {
+                const bool silo = in(silos, c);
+                const std::span<const uint8_t> shape =
+                    silo ? std::span<const uint8_t>(common::MISSILE)
+                         : std::span<const uint8_t>(common::GUN);
+                const int rows = silo ? common::SILO_ROWS : common::GUN_ROWS;
+                const auto top = static_cast<uint16_t>(silo ? ground : ground - 18);
+                for (int half = 0; half < 2; ++half) {
+                    column(c + half, top,
+                           std::vector<uint8_t>(shape.begin() + half * rows,
+                                                shape.begin() + (half + 1) * rows));
+                    land_.set_GUN_TABLE(c + half, silo ? common::SILO_COLUMN : common::GUN_COLUMN);
+                    land_.set_LAST_Y_BYTE(c + half,
+                                          silo ? common::SILO_LAST_Y : common::GUN_LAST_Y);
+                }
+                column(c + 2, ground, {0x80});
+                c += 2;
+                continue;
+            }
+            column(c, ground, {0xFF});
+        }
     }
 
   private:

@@ -40,9 +40,10 @@ class GameRun {
         std::string error;
         ASSERT_TRUE(common::save_landscape(platform::DataDir(dir_), slot, land, error)) << error;
     }
-    void save_flat(int slot, uint16_t max_off = 648, uint16_t ground = GROUND_Y) {
+    void save_flat(int slot, uint16_t max_off = 648, uint16_t ground = GROUND_Y,
+                   const std::vector<int>& silos = {}, const std::vector<int>& guns = {}) {
         auto land = std::make_unique<common::Landscape>();
-        LandscapeBuilder(*land).flat(max_off, ground);
+        LandscapeBuilder(*land).flat(max_off, ground, silos, guns);
         save(slot, *land);
     }
 
