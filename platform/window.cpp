@@ -207,7 +207,8 @@ class SdlWindow final : public Frontend {
     std::vector<uint32_t> pixels_ = std::vector<uint32_t>(SCREEN_PIXELS);
     std::vector<uint8_t> shown_;  // what the window shows now
     std::vector<uint8_t> scratch_;
-    bool exposed_ = true;  // the window needs drawing whatever the screen holds
+    bool exposed_ = true;     // the window needs drawing whatever the screen holds
+    bool cursor_on_ = false;  // in the lit half of the text cursor's blink
     int64_t last_look_ns_ = 0;
     bool frame_wait_ = false;    // the next sleep ends a frame
     uint8_t keyboard_held_ = 0;  // the held keys as the keyboard last showed them
@@ -426,7 +427,8 @@ SDL_Rect SdlWindow::picture_rect() const {
 }
 
 void SdlWindow::draw(const Machine& machine) {
-    render_screen(machine, std::span<uint32_t, SCREEN_PIXELS>(pixels_.data(), SCREEN_PIXELS));
+    render_screen(machine, std::span<uint32_t, SCREEN_PIXELS>(pixels_.data(), SCREEN_PIXELS),
+                  cursor_on_);
     SDL_UpdateTexture(texture_, nullptr, pixels_.data(), SCREEN_WIDTH * sizeof(uint32_t));
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -437,7 +439,8 @@ void SdlWindow::draw(const Machine& machine) {
 }
 
 void SdlWindow::show(const Machine& machine) {
-    screen_signature(machine, scratch_);
+    cursor_on_ = real_ns() / (CURSOR_BLINK_MS * 1'000'000LL) % 2 == 0;
+    screen_signature(machine, cursor_on_, scratch_);
     if (!exposed_ && scratch_ == shown_) return;
     shown_.swap(scratch_);
     draw(machine);

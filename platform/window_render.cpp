@@ -13,7 +13,8 @@ const std::array<uint32_t, 16> TEXT_PALETTE = {
 
 namespace {
 
-void render_text(const TextScreen& text, std::span<uint32_t, SCREEN_PIXELS> pixels) {
+void render_text(const TextScreen& text, std::span<uint32_t, SCREEN_PIXELS> pixels,
+                 bool cursor_on) {
     std::fill(pixels.begin(), pixels.end(), DARK_PIXEL);
     const int columns = text.columns();
     const int stretch = MAX_TEXT_COLUMNS / columns;  // 2 in the 40-column mode
@@ -32,6 +33,15 @@ void render_text(const TextScreen& text, std::span<uint32_t, SCREEN_PIXELS> pixe
             }
         }
     }
+    if (!cursor_on) return;
+    const int row = text.cursor_row();
+    const int col = text.cursor_col();
+    const uint32_t colour = TEXT_PALETTE[text.cell(row, col).attr & 0x0F];
+    for (int y = CURSOR_FIRST_LINE; y <= CURSOR_LAST_LINE; ++y) {
+        uint32_t* line =
+            &pixels[(TEXT_TOP + row * FONT_HEIGHT + y) * SCREEN_WIDTH + col * FONT_WIDTH * stretch];
+        std::fill(line, line + FONT_WIDTH * stretch, colour);
+    }
 }
 
 void render_graphics(const Vga& vga, std::span<uint32_t, SCREEN_PIXELS> pixels) {
@@ -46,15 +56,16 @@ void render_graphics(const Vga& vga, std::span<uint32_t, SCREEN_PIXELS> pixels) 
 
 }  // namespace
 
-void render_screen(const Machine& machine, std::span<uint32_t, SCREEN_PIXELS> pixels) {
+void render_screen(const Machine& machine, std::span<uint32_t, SCREEN_PIXELS> pixels,
+                   bool cursor_on) {
     if (machine.mode() == VideoMode::Graphics) {
         render_graphics(machine.vga(), pixels);
     } else {
-        render_text(machine.text(), pixels);
+        render_text(machine.text(), pixels, cursor_on);
     }
 }
 
-void screen_signature(const Machine& machine, std::vector<uint8_t>& out) {
+void screen_signature(const Machine& machine, bool cursor_on, std::vector<uint8_t>& out) {
     out.clear();
     out.push_back(static_cast<uint8_t>(machine.mode()));
     if (machine.mode() == VideoMode::Graphics) {
@@ -64,6 +75,9 @@ void screen_signature(const Machine& machine, std::vector<uint8_t>& out) {
     }
     const TextScreen& text = machine.text();
     out.push_back(static_cast<uint8_t>(text.columns()));
+    out.push_back(cursor_on);
+    out.push_back(static_cast<uint8_t>(text.cursor_row()));
+    out.push_back(static_cast<uint8_t>(text.cursor_col()));
     for (int row = 0; row < TEXT_ROWS; ++row) {
         for (int col = 0; col < text.columns(); ++col) {
             const Cell cell = text.cell(row, col);

@@ -21,10 +21,18 @@ extern const std::array<uint32_t, 16> TEXT_PALETTE;
 constexpr uint32_t LIT_PIXEL = 0xFFFFFF;
 constexpr uint32_t DARK_PIXEL = 0x000000;
 
+// The text cursor: an underline on the cell's scan lines 13 and 14 in the cell's
+// foreground colour, as the adapter's default cursor in the 16-line text modes. It
+// blinks; `cursor_on` says whether it is in the lit half of the blink.
+constexpr int CURSOR_FIRST_LINE = 13;
+constexpr int CURSOR_LAST_LINE = 14;
+constexpr int CURSOR_BLINK_MS = 229;  // each half of the blink: 32 frames at 70 Hz in all
+
 // Draws the machine's current screen as 0xRRGGBB pixels, row after row.
-void render_screen(const Machine& machine, std::span<uint32_t, SCREEN_PIXELS> pixels);
+void render_screen(const Machine& machine, std::span<uint32_t, SCREEN_PIXELS> pixels,
+                   bool cursor_on = false);
 
 // What the picture is made of, to tell cheaply whether it has changed since it was drawn.
-void screen_signature(const Machine& machine, std::vector<uint8_t>& out);
+void screen_signature(const Machine& machine, bool cursor_on, std::vector<uint8_t>& out);
 
 }  // namespace platform

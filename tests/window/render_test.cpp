@@ -11,8 +11,9 @@ namespace {
 
 class Picture : public testing::Test {
   protected:
-    uint32_t at(int x, int y) {
-        render_screen(machine, std::span<uint32_t, SCREEN_PIXELS>(pixels.data(), SCREEN_PIXELS));
+    uint32_t at(int x, int y, bool cursor_on = false) {
+        render_screen(machine, std::span<uint32_t, SCREEN_PIXELS>(pixels.data(), SCREEN_PIXELS),
+                      cursor_on);
         return pixels[y * SCREEN_WIDTH + x];
     }
     Machine machine;
@@ -60,6 +61,26 @@ TEST_F(Picture, FortyColumnCellsAreTwiceAsWide) {
     EXPECT_EQ(at(32, TEXT_TOP), 0u);
 }
 
+TEST_F(Picture, CursorUnderlinesItsCellWhenLit) {
+    machine.set_mode(VideoMode::Text40);
+    machine.print_string(3, 5, 0x1E, "A");  // leaves the cursor on the cell after it
+    machine.print_string(3, 6, 0x4F, " ");
+    machine.set_cursor(3, 6);
+    const int left = 6 * 16;
+    const int top = TEXT_TOP + 3 * FONT_HEIGHT;
+    for (const int line : {CURSOR_FIRST_LINE, CURSOR_LAST_LINE}) {
+        EXPECT_EQ(at(left, top + line, true), TEXT_PALETTE[0xF]);
+        EXPECT_EQ(at(left + 15, top + line, true), TEXT_PALETTE[0xF]);
+        EXPECT_EQ(at(left, top + line, false), TEXT_PALETTE[0x4]);
+    }
+    EXPECT_EQ(at(left, top + CURSOR_FIRST_LINE - 1, true), TEXT_PALETTE[0x4]);
+    EXPECT_EQ(at(left, top + 15, true), TEXT_PALETTE[0x4]);
+    EXPECT_EQ(at(left - 1, top + CURSOR_FIRST_LINE, true), TEXT_PALETTE[0x1]);
+    // No cursor on the graphics page.
+    machine.set_mode(VideoMode::Graphics);
+    EXPECT_EQ(at(0, 0, true), DARK_PIXEL);
+}
+
 TEST_F(Picture, GraphicsPixelsLitWhite) {
     machine.set_mode(VideoMode::Graphics);
     machine.vga().GRAPHIC_POINT(639, 479, 0xFF);
@@ -72,14 +93,19 @@ TEST_F(Picture, GraphicsPixelsLitWhite) {
 
 TEST_F(Picture, SignatureTellsAChange) {
     std::vector<uint8_t> before, after;
-    screen_signature(machine, before);
-    machine.print_string(24, 79, 0x07, "x");
-    screen_signature(machine, after);
+    screen_signature(machine, false, before);
+    machine.print_string(24, 78, 0x07, "x");
+    screen_signature(machine, false, after);
+    EXPECT_NE(before, after);
+    screen_signature(machine, true, before);  // the cursor's blink
+    EXPECT_NE(before, after);
+    machine.set_cursor(0, 0);
+    screen_signature(machine, true, after);  // and its move
     EXPECT_NE(before, after);
     machine.set_mode(VideoMode::Graphics);
-    screen_signature(machine, before);
+    screen_signature(machine, false, before);
     machine.vga().GRAPHIC_POINT(639, 479, 0xFF);
-    screen_signature(machine, after);
+    screen_signature(machine, false, after);
     EXPECT_NE(before, after);
 }
 
