@@ -129,6 +129,21 @@ TEST_F(Play, QDuringFlightShowsTheReportCardAndEnterGoesBackToTheMenu) {
     EXPECT_EQ(run.play(Play::start() + "key q\nwait 5\nkey q\nwait 2\n"), 0);
 }
 
+TEST_F(Play, PauseStopsTheGameUntilAKeyAndSoundTogglesWithS) {
+    EXPECT_EQ(run.play(Play::start() + "wait 40\n"), 3);
+    const long running = run.state("SLOW_COUNTER");
+    EXPECT_EQ(run.play(Play::start() + "key p\nwait 30\nkey x\nwait 10\n"), 3);
+    const long paused = run.state("SLOW_COUNTER");
+    // The "p" waits for the next keyboard poll, up to four frames; then the game stands
+    // still until the "x".
+    EXPECT_GE(running - paused, 30 - 4);
+    EXPECT_LE(running - paused, 30);
+    EXPECT_EQ(run.play(Play::start() + "key s\nwait 10\n"), 3);
+    EXPECT_EQ(run.state("SOUND_FLAG"), -1);
+    EXPECT_EQ(run.play(Play::start() + "key s\nwait 10\nkey s\nwait 10\n"), 3);
+    EXPECT_EQ(run.state("SOUND_FLAG"), 1);
+}
+
 // Turned two steps right (or left) and thrusting hard, the module climbs across the
 // world; the view follows it to the world's edges.
 TEST_F(Play, TheViewFollowsTheModuleToTheWorldsEdges) {

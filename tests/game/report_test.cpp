@@ -73,5 +73,18 @@ TEST_F(ReportCard, OnlyEnterAndQLeaveTheCard) {
     EXPECT_EQ(g->RANDOMNESS_COUNTER, 3) << "every key but q stirs the seed";
 }
 
+TEST_F(ReportCard, PhraseNumberPrintsDecimalDigitsWithoutLeadingZeros) {
+    machine.set_mode(platform::VideoMode::Text80);
+    struct Case {
+        uint16_t value;
+        const char* text;
+    };
+    for (const Case c : {Case{0, "0"}, Case{7, "7"}, Case{10, "10"}, Case{65535, "65535"}}) {
+        const int digits = g->PHRASE_NUMBER(c.value, 4, 70);
+        EXPECT_EQ(digits, static_cast<int>(std::string(c.text).size()));
+        EXPECT_EQ(row(4).substr(70, static_cast<size_t>(digits)), c.text);
+    }
+}
+
 }  // namespace
 }  // namespace game_test
