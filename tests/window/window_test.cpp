@@ -143,6 +143,12 @@ class WindowTest : public testing::Test {
         start_display();
     }
 
+    // A run's files (screenshots, dumps, logs) are kept only when something failed.
+    void TearDown() override {
+        xvfb_.reset();
+        if (!HasFailure() && !dir_.empty()) fs::remove_all(dir_);
+    }
+
     // Xvfb on the first free display, which it tells through a pipe.
     void start_display() {
         int fds[2];
@@ -435,6 +441,7 @@ TEST(NoDisplay, OpenWindowSaysToRunHeadless) {
                log);
     EXPECT_EQ(demo.wait(10s), 1);
     EXPECT_NE(read_file(log).find("--headless"), std::string::npos) << read_file(log);
+    fs::remove(log);
 }
 
 }  // namespace
