@@ -4,9 +4,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "flight_landscape.h"
 #include "game/gamedata.h"
 #include "run_fixture.h"
-#include "sample_landscape.h"
 
 namespace weapons_test {
 namespace {
@@ -14,9 +14,9 @@ namespace {
 using game::GameData;
 using game::Item;
 
-constexpr int GUN = 11;
-constexpr int SILO = 16;
-constexpr int GROUND = common::NEW_LANDSCAPE_TOP;
+constexpr int GUN = flight::GUN;
+constexpr int SILO = flight::SILO;
+constexpr int GROUND = flight::GROUND;
 
 std::string read_text(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -29,12 +29,7 @@ struct Flight : ::testing::Test {
 
     void SetUp() override {
         run.with_gamedata();
-        sample::Builder b;
-        while (b.cursor_column() < GUN) b.column();
-        b.gun();
-        while (b.cursor_column() < SILO) b.column();
-        b.silo();
-        run.save(0, *b.close(120));
+        run.save(0, *flight::landscape());
         ASSERT_TRUE(data.load(platform::DataDir(run.dir())));
     }
 
