@@ -224,6 +224,18 @@ TEST_F(GunHits, OnlyLiveRecordsFromTheBombsOnBreakGunsNearTheirTop) {
     }
 }
 
+TEST_F(GunHits, ARecordDoomedBeforeThePassStillBreaksTheGunItHits) {
+    g->TOTAL_BALLISTICS = CRASH_BALLISTICS;
+    drop(CARGO, LIVE_RECORD | B_DOOMED | B_DRAWN, 8 * GUN_LEFT, GUN_TOP + 18);
+    g->BALLISTIC.set(CARGO, B_Y_POS, 100);  // where it was drawn last frame
+    set_view(0, 0);
+    machine->vga().page()[100 * 80 + GUN_LEFT] = 0x80;
+    g->PROCESS_BALLISTICS();
+    EXPECT_FALSE(gun_standing());
+    EXPECT_EQ(g->BALLISTIC.flags(CARGO), 0);
+    EXPECT_EQ(lit_pixels(), 0);  // erased, and not drawn again
+}
+
 TEST_F(Ballistics, DrawnAtColumn632NotAt633) {
     set_view(0, 0);
     set_shape(SPARK_SHAPE, {0xFF});
