@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -60,11 +61,34 @@ Pairs find_pairs(const common::Landscape& tables) {
     return pairs;
 }
 
-fs::path fresh_dir(const std::string& name) {
+namespace {
+
+// The folders of this run, removed at the end when every test has passed, and kept for a
+// look when one has not.
+class Folders : public testing::Environment {
+  public:
+    void add(const fs::path& dir) { dirs_.push_back(dir); }
+    void TearDown() override {
+        if (!testing::UnitTest::GetInstance()->Passed()) return;
+        std::error_code ignored;
+        for (const fs::path& dir : dirs_) fs::remove_all(dir, ignored);
+    }
+
+  private:
+    std::vector<fs::path> dirs_;
+};
+
+Folders* const folders = static_cast<Folders*>(testing::AddGlobalTestEnvironment(new Folders));
+
+}  // namespace
+
+fs::path fresh_dir(std::string name) {
+    std::replace(name.begin(), name.end(), '/', '_');  // parameterised tests' names have one
     const fs::path dir =
         fs::path(testing::TempDir()) / ("play_" + std::to_string(getpid()) + "_" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
+    folders->add(dir);
     return dir;
 }
 

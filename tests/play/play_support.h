@@ -35,7 +35,7 @@ struct Pairs {
 Pairs find_pairs(const common::Landscape& tables);
 
 // A fresh folder for one test, under the test temporary folder.
-fs::path fresh_dir(const std::string& name);
+fs::path fresh_dir(std::string name);
 
 // A data folder holding GAMEDATA and the slot's landscape under its own name.
 fs::path data_dir_with(int slot, const std::string& name);
