@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "common/landscape_file.h"
 #include "common/validate.h"
@@ -90,6 +91,18 @@ TEST_P(InThePrograms, GameLoadsItAndStartsClear) {
     const long y = state["Y_POS"] + state["Y_OFFSET"];
     EXPECT_GT(y, tables->top(10) - 200);
     EXPECT_LT(y + 24, tables->top(10));
+}
+
+// The command-line checker says the same of all six at once.
+TEST(DefaultLandscapes, LscheckFindsAllSixSound) {
+    std::vector<std::string> args{LSCHECK};
+    for (int slot = 0; slot < SLOTS; ++slot) args.push_back(landscape_file(slot).string());
+    const Result run = run_program(args);
+    EXPECT_EQ(run.status, 0) << run.output;
+    for (int slot = 0; slot < SLOTS; ++slot) {
+        EXPECT_NE(run.output.find(common::slot_file_name(slot) + ": sound"), std::string::npos)
+            << run.output;
+    }
 }
 
 std::string slot_name(const testing::TestParamInfo<int>& info) {
