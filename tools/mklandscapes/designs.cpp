@@ -50,8 +50,8 @@ class Dice {
 // Rough ground: dx pixels to the right and dy rows down, in straight pieces of 16 to 48
 // pixels, each end up to `rough` rows off the even slope.
 void craggy(Pen& p, Dice& d, int dx, int dy, int rough) {
-    const int x0 = 0, y0 = p.y();
-    int done = x0;
+    const int y0 = p.y();
+    int done = 0;
     while (done < dx) {
         const int piece = std::min(d.roll(16, 48), dx - done);
         done += piece;
