@@ -161,6 +161,9 @@ class Game : public platform::Program,
 
     // --- the spark shower (sparks.cpp)
     void SPARK_SHOWER();
+    // A shower from a point at rest, rising at `rise`: the module's own speeds, which
+    // SPARK_SHOWER takes as its base, are set aside for it and restored.
+    void resting_spark_shower(int16_t x, int16_t y, uint8_t sparks, int16_t spread, int16_t rise);
 
     // --- landing (landing.cpp)
     void LANDING();

@@ -179,17 +179,9 @@ void Game::EXPLODE_GUN(uint16_t column_word) {
     // A gun that the counts never saw (a damaged landscape) cannot take GUNS below 0.
     if (GUNS != 0) --GUNS;
     const int gun = GENERIC_FLAG / 2;
-    SPARK_X_POS = static_cast<int16_t>(8 * gun + 5);
-    SPARK_Y_POS = static_cast<int16_t>(landscape.top(gun));
-    TOTAL_SPARKS = GUN_SPARKS;
-    SPEED = GUN_SPARK_SPEED;
-    const int16_t saved_h = HSPEED;
-    const int16_t saved_v = VSPEED;
-    HSPEED = 0;
-    VSPEED = GUN_SPARK_RISE;
-    SPARK_SHOWER();
-    HSPEED = saved_h;
-    VSPEED = saved_v;
+    resting_spark_shower(static_cast<int16_t>(8 * gun + 5),
+                         static_cast<int16_t>(landscape.top(gun)), GUN_SPARKS, GUN_SPARK_SPEED,
+                         GUN_SPARK_RISE);
 }
 
 }  // namespace game

@@ -99,17 +99,9 @@ void Game::destroy_missile() {
     UPDATE_LANDSCAPE();
     redraw_module();
 
-    SPARK_X_POS = static_cast<int16_t>(TARGET_MISSILE * 8 + SILO_SPARK_X);
-    SPARK_Y_POS = static_cast<int16_t>(landscape.top(TARGET_MISSILE) + SILO_SPARK_Y);
-    TOTAL_SPARKS = SILO_SPARKS;
-    SPEED = SILO_SPARK_SPEED;
-    const int16_t saved_h = HSPEED;
-    const int16_t saved_v = VSPEED;
-    HSPEED = 0;
-    VSPEED = SILO_SPARK_RISE;
-    SPARK_SHOWER();
-    HSPEED = saved_h;
-    VSPEED = saved_v;
+    resting_spark_shower(static_cast<int16_t>(TARGET_MISSILE * 8 + SILO_SPARK_X),
+                         static_cast<int16_t>(landscape.top(TARGET_MISSILE) + SILO_SPARK_Y),
+                         SILO_SPARKS, SILO_SPARK_SPEED, SILO_SPARK_RISE);
     // The module now stands over the rubble and falls.
     LANDED = 0;
 }

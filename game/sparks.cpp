@@ -51,4 +51,19 @@ void Game::SPARK_SHOWER() {
     }
 }
 
+void Game::resting_spark_shower(int16_t x, int16_t y, uint8_t sparks, int16_t spread,
+                                int16_t rise) {
+    SPARK_X_POS = x;
+    SPARK_Y_POS = y;
+    TOTAL_SPARKS = sparks;
+    SPEED = spread;
+    const int16_t saved_h = HSPEED;
+    const int16_t saved_v = VSPEED;
+    HSPEED = 0;
+    VSPEED = rise;
+    SPARK_SHOWER();
+    HSPEED = saved_h;
+    VSPEED = saved_v;
+}
+
 }  // namespace game

@@ -17,11 +17,14 @@
 
 #include "common/landscape_file.h"
 #include "play_support.h"
+#include "tests/support/x_session.h"
 
 namespace play {
 namespace {
 
 using namespace std::chrono_literals;
+using test_support::Child;
+using test_support::installed;
 
 Result prepare(const fs::path& build, const fs::path& play_dir) {
     return run_program({"sh", PREPARE_PLAY, build.string(), play_dir.string()});
@@ -70,57 +73,6 @@ TEST(PreparePlay, RefusesABuildWithoutGameData) {
     EXPECT_NE(run.output.find("GAMEDATA"), std::string::npos) << run.output;
 }
 
-// A child program that is killed if it is still running at the end.
-class Child {
-  public:
-    Child(const std::vector<std::string>& args, const std::vector<std::string>& env,
-          const fs::path& cwd, const fs::path& log, int keep_fd = -1) {
-        pid_ = fork();
-        if (pid_ == 0) {
-            for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-            if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
-            const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (out >= 0) {
-                dup2(out, 1);
-                dup2(out, 2);
-            }
-            for (int fd = 3; fd < 256; ++fd) {
-                if (fd != keep_fd) close(fd);
-            }
-            std::vector<char*> argv;
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execvp(argv[0], argv.data());
-            _exit(127);
-        }
-    }
-    ~Child() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    // The exit status, or -1 when it has not ended in time.
-    int wait(std::chrono::milliseconds limit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return -1;
-    }
-
-  private:
-    pid_t pid_ = -1;
-};
-
 class MakeRun : public testing::Test {
   protected:
     void SetUp() override {
@@ -132,22 +84,10 @@ class MakeRun : public testing::Test {
         start_display();
     }
 
-    // Xvfb on the first free display, which it tells through a pipe.
     void start_display() {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        xvfb_ = std::make_unique<Child>(
-            std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                     "1024x768x24", "-nolisten", "tcp", "-nolisten", "unix"},
-            std::vector<std::string>{}, fs::path{}, dir_ / "xvfb.log", fds[1]);
-        close(fds[1]);
-        std::string number;
-        pollfd wait{fds[0], POLLIN, 0};
-        char c;
-        while (poll(&wait, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        ASSERT_FALSE(number.empty()) << read_text(dir_ / "xvfb.log");
-        display_ = ":" + number;
+        xvfb_ = std::make_unique<test_support::VirtualDisplay>(dir_ / "xvfb.log");
+        ASSERT_FALSE(xvfb_->display().empty()) << read_text(dir_ / "xvfb.log");
+        display_ = xvfb_->display();
     }
 
     // In a sanitizer build the window's system libraries (X, SDL, D-Bus) leave blocks
@@ -165,7 +105,7 @@ class MakeRun : public testing::Test {
 
     fs::path dir_, play_;
     std::string display_;
-    std::unique_ptr<Child> xvfb_;
+    std::unique_ptr<test_support::VirtualDisplay> xvfb_;
 };
 
 // As `make run` starts it: no options, in play/. The menu waits in the window; "q" there
@@ -173,7 +113,7 @@ class MakeRun : public testing::Test {
 TEST_F(MakeRun, TheGameOpensItsWindowInPlayAndQuitsOnQ) {
     const fs::path log = dir_ / "orbiment.log";
     if (installed("xdotool")) {
-        Child game({ORBIMENT}, env(), play_, log);
+        Child game({ORBIMENT}, env(), log, -1, play_);
         ASSERT_EQ(x("xdotool search --sync --name '^orbiment' > " + (dir_ / "window.id").string()),
                   0)
             << "no window; " << read_text(log);
@@ -187,7 +127,7 @@ TEST_F(MakeRun, TheGameOpensItsWindowInPlayAndQuitsOnQ) {
     } else {
         // Without xdotool the "q" comes from a script played in the window.
         write_text(dir_ / "quit.txt", "wait 40\nkey q\n");
-        Child game({ORBIMENT, "--input", (dir_ / "quit.txt").string()}, env(), play_, log);
+        Child game({ORBIMENT, "--input", (dir_ / "quit.txt").string()}, env(), log, -1, play_);
         EXPECT_EQ(game.wait(30s), 0) << read_text(log);
     }
 }

@@ -149,14 +149,4 @@ std::map<std::string, long> read_state(const fs::path& path) {
     return values;
 }
 
-bool installed(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        if (!dir.empty() && access((fs::path(dir) / program).c_str(), X_OK) == 0) return true;
-    }
-    return false;
-}
-
 }  // namespace play

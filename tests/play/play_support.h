@@ -53,6 +53,4 @@ Result run_program(const std::vector<std::string>& args, const std::vector<std::
 // NAME=value lines of a --dump-state file.
 std::map<std::string, long> read_state(const fs::path& path);
 
-bool installed(const std::string& program);
-
 }  // namespace play

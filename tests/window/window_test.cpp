@@ -20,22 +20,15 @@
 
 #include "platform/window_font.h"
 #include "platform/window_render.h"
+#include "tests/support/x_session.h"
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-bool installed(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        if (!dir.empty() && access((fs::path(dir) / program).c_str(), X_OK) == 0) return true;
-    }
-    return false;
-}
+using test_support::Child;
+using test_support::installed;
 
 std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -43,60 +36,6 @@ std::string read_file(const fs::path& path) {
     out << in.rdbuf();
     return out.str();
 }
-
-// A child process with its own environment additions; killed if still running at the end.
-class Child {
-  public:
-    Child(const std::vector<std::string>& args, const std::vector<std::string>& env,
-          const fs::path& log, int keep_fd = -1) {
-        pid_ = fork();
-        if (pid_ == 0) {
-            for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-            const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (out >= 0) {
-                dup2(out, 1);
-                dup2(out, 2);
-            }
-            for (int fd = 3; fd < 256; ++fd) {
-                if (fd != keep_fd) close(fd);
-            }
-            std::vector<char*> argv;
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execvp(argv[0], argv.data());
-            _exit(127);
-        }
-    }
-    // Asked to stop first, so that an X server cleans up its lock file.
-    ~Child() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        if (wait(2s) < 0 && pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    pid_t pid() const { return pid_; }
-    // The exit status, or -1 when it has not ended in time (the destructor stops it).
-    int wait(std::chrono::milliseconds limit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return -1;
-    }
-
-  private:
-    pid_t pid_ = -1;
-};
 
 // An RGB picture read from a PPM file.
 struct Picture {
@@ -149,22 +88,10 @@ class WindowTest : public testing::Test {
         if (!HasFailure() && !dir_.empty()) fs::remove_all(dir_);
     }
 
-    // Xvfb on the first free display, which it tells through a pipe.
     void start_display() {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        xvfb_ = std::make_unique<Child>(
-            std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                     "1024x768x24", "-nolisten", "tcp", "-nolisten", "unix"},
-            std::vector<std::string>{}, dir_ / "xvfb.log", fds[1]);
-        close(fds[1]);
-        std::string number;
-        pollfd wait{fds[0], POLLIN, 0};
-        char c;
-        while (poll(&wait, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        ASSERT_FALSE(number.empty()) << read_file(dir_ / "xvfb.log");
-        display_ = ":" + number;
+        xvfb_ = std::make_unique<test_support::VirtualDisplay>(dir_ / "xvfb.log");
+        ASSERT_FALSE(xvfb_->display().empty()) << read_file(dir_ / "xvfb.log");
+        display_ = xvfb_->display();
     }
 
     // The demo's environment: our display, no sound device, and SDL's own renderer,
@@ -263,7 +190,7 @@ class WindowTest : public testing::Test {
     fs::path dir_;
     std::string display_;
     std::string window_;
-    std::unique_ptr<Child> xvfb_;
+    std::unique_ptr<test_support::VirtualDisplay> xvfb_;
 };
 
 // The screen's pixel (x, y) in the window's picture, whatever the scale.

@@ -1,0 +1,118 @@
+// What the tests that open real windows share: finding a program on the PATH, a child
+// process with its own environment, and a virtual X server on the first free display.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace test_support {
+
+inline bool installed(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        if (!dir.empty() && access((std::filesystem::path(dir) / program).c_str(), X_OK) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A child process with its own environment additions, its output in a log file, started
+// in `cwd` when one is given. Asked to stop at the end if still running (an X server then
+// cleans up its lock file), killed if it does not.
+class Child {
+  public:
+    Child(const std::vector<std::string>& args, const std::vector<std::string>& env,
+          const std::filesystem::path& log, int keep_fd = -1,
+          const std::filesystem::path& cwd = {}) {
+        pid_ = fork();
+        if (pid_ == 0) {
+            for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+            if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+            const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out >= 0) {
+                dup2(out, 1);
+                dup2(out, 2);
+            }
+            for (int fd = 3; fd < 256; ++fd) {
+                if (fd != keep_fd) close(fd);
+            }
+            std::vector<char*> argv;
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execvp(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+    ~Child() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        if (wait(std::chrono::seconds(2)) < 0 && pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // The exit status, or -1 when it has not ended in time (the destructor stops it).
+    int wait(std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+
+  private:
+    pid_t pid_ = -1;
+};
+
+// Xvfb on the first free display, which it tells through a pipe. display() is empty when
+// the server did not come up; its log says why.
+class VirtualDisplay {
+  public:
+    explicit VirtualDisplay(const std::filesystem::path& log) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        server_ = std::make_unique<Child>(
+            std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                     "1024x768x24", "-nolisten", "tcp", "-nolisten", "unix"},
+            std::vector<std::string>{}, log, fds[1]);
+        close(fds[1]);
+        std::string number;
+        pollfd ready{fds[0], POLLIN, 0};
+        char c;
+        while (poll(&ready, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (!number.empty()) display_ = ":" + number;
+    }
+
+    const std::string& display() const { return display_; }
+
+  private:
+    std::unique_ptr<Child> server_;
+    std::string display_;
+};
+
+}  // namespace test_support
