@@ -19,6 +19,7 @@
 #include "game/ballistics.h"
 #include "game/gamedata.h"
 #include "game/missiles.h"
+#include "tests/support/headless_run.h"
 
 namespace {
 
@@ -52,15 +53,9 @@ class GameRun {
     void use(const fs::path& dir) { dir_ = dir; }
 
     int play(const std::string& script) {
-        std::ofstream(dir_ / "script.txt") << script;
-        const std::string command = std::string("'") + ORBIMENT + "' --headless --data '" +
-                                    dir_.string() + "' --input '" + (dir_ / "script.txt").string() +
-                                    "' --dump-state '" + (dir_ / "state.txt").string() +
-                                    "' --dump-screen '" + (dir_ / "screen.out").string() + "' > '" +
-                                    (dir_ / "stderr.txt").string() + "' 2>&1";
-        const int status = std::system(command.c_str());
+        const int status = test_support::run_headless(ORBIMENT, dir_, script);
         read_dumps();
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return status;
     }
 
     long state(const std::string& name) const {

@@ -13,6 +13,7 @@
 
 #include "common/landscape_file.h"
 #include "game_fixture.h"
+#include "tests/support/headless_run.h"
 
 namespace game_test {
 
@@ -49,18 +50,9 @@ class GameRun {
 
     // Runs the script; returns the exit status.
     int play(const std::string& script) {
-        {
-            std::ofstream out(dir_ / "script.txt");
-            out << script;
-        }
-        const std::string command = std::string("'") + ORBIMENT + "' --headless --data '" +
-                                    dir_.string() + "' --input '" + (dir_ / "script.txt").string() +
-                                    "' --dump-state '" + (dir_ / "state.txt").string() +
-                                    "' --dump-screen '" + (dir_ / "screen.out").string() + "' > '" +
-                                    (dir_ / "stderr.txt").string() + "' 2>&1";
-        const int status = std::system(command.c_str());
+        const int status = test_support::run_headless(ORBIMENT, dir_, script);
         read_state();
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return status;
     }
 
     long state(const std::string& name) const {
