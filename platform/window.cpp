@@ -2,6 +2,8 @@
 // keyboard as the BIOS would see it, the speaker as a square wave, and sleeping so that
 // the virtual clock keeps pace with the real one. The only file that talks to SDL.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -23,6 +25,28 @@ namespace platform {
 namespace {
 
 using namespace std::string_view_literals;
+
+// Standard error sent to /dev/null for as long as it lives. Sound libraries probing for a
+// device that is not there write a page of their own complaints there; the program says
+// in one line what it means for the player instead.
+class QuietStderr {
+  public:
+    QuietStderr() : saved_(::dup(STDERR_FILENO)) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStderr() {
+        if (saved_ < 0) return;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+  private:
+    int saved_;
+};
 
 constexpr int AUDIO_RATE = 48000;
 constexpr int AUDIO_SAMPLES = 512;  // about 11 ms a buffer
@@ -189,6 +213,7 @@ class SdlWindow final : public Frontend {
 
   private:
     void open_audio();
+    void open_audio_device();
     static void audio_callback(void* self, Uint8* stream, int len);
     void handle(const SDL_Event& event, Machine& machine);
     void key_down(const SDL_KeyboardEvent& key, Machine& machine);
@@ -267,6 +292,14 @@ bool SdlWindow::open(std::string_view title, std::string& error) {
 
 void SdlWindow::open_audio() {
     // Without an audio device the program simply runs silent.
+    {
+        const QuietStderr quiet;
+        open_audio_device();
+    }
+    if (!audio_) std::cerr << "no sound device: playing without sound\n";
+}
+
+void SdlWindow::open_audio_device() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     SDL_AudioSpec want{};
     want.freq = AUDIO_RATE;
