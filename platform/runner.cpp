@@ -84,7 +84,7 @@ bool write_file(const std::filesystem::path& path, const std::string& contents) 
 }  // namespace
 
 int run_program(int argc, const char* const* argv, std::string_view name,
-                const ProgramFactory& make) {
+                const ProgramFactory& make, std::string_view title) {
     std::string error;
     const auto options = parse_options(argc, argv, error);
     if (!options) {
@@ -130,7 +130,7 @@ int run_program(int argc, const char* const* argv, std::string_view name,
         machine.set_sound_log(std::move(out));
     }
     if (!options->headless) {
-        auto window = open_window(name);
+        auto window = open_window(name, title.empty() ? name : title);
         if (!window) return 1;
         machine.set_frontend(std::move(window));
     }
