@@ -4,7 +4,8 @@
 #include "platform/runner.h"
 
 int main(int argc, char** argv) {
-    return platform::run_program(argc, argv, "orbiment", [](platform::Machine& machine) {
-        return std::make_unique<game::Game>(machine);
-    });
+    return platform::run_program(
+        argc, argv, "orbiment",
+        [](platform::Machine& machine) { return std::make_unique<game::Game>(machine); },
+        /*held_keys=*/true);
 }

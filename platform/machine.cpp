@@ -114,6 +114,12 @@ bool Machine::held(HeldKey key) {
 
 uint8_t Machine::held_mask() {
     apply_script();
+    // Mended: the window is looked at here as in a key poll, so that a held key that
+    // changes while the program waits in a loop of held tests and polls (the screen
+    // between modules) is seen by the first test at the time it is recorded with. Taken
+    // only in the poll that followed, it was recorded at a time at which the replay saw
+    // it one test earlier, and the replayed game ran a little ahead.
+    if (frontend_) frontend_->pump(*this);
     return held_;
 }
 

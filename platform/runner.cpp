@@ -6,7 +6,7 @@
 
 namespace platform {
 
-std::string usage(std::string_view program) {
+std::string usage(std::string_view program, bool held_keys) {
     std::ostringstream out;
     out << "usage: " << program << " [options]\n"
         << "  --data DIR          directory of GAMEDATA and the landscape files (default: .)\n"
@@ -17,6 +17,15 @@ std::string usage(std::string_view program) {
         << "  --dump-state FILE   at the end, write the program's variables\n"
         << "  --sound-log FILE    write each speaker change with its tick\n"
         << "  --help              show this\n";
+    if (held_keys) {
+        out << "\nIn the window the arrow keys (or I, J, K, L) and a game controller play\n"
+               "besides the original keys: Left and Right rotate, Up thrusts, Down drops\n"
+               "bombs; after a crash press Up, then Down, for the next module.\n";
+    }
+    out << "\nSettings (bindings, window, sound) are kept in "
+        << "$XDG_CONFIG_HOME/orbiment/settings.conf\n"
+           "(~/.config/orbiment/settings.conf when XDG_CONFIG_HOME is not set); the file\n"
+           "explains each line. Headless runs do not read it.\n";
     return out.str();
 }
 
@@ -84,15 +93,15 @@ bool write_file(const std::filesystem::path& path, const std::string& contents) 
 }  // namespace
 
 int run_program(int argc, const char* const* argv, std::string_view name,
-                const ProgramFactory& make) {
+                const ProgramFactory& make, bool held_keys) {
     std::string error;
     const auto options = parse_options(argc, argv, error);
     if (!options) {
-        std::cerr << name << ": " << error << "\n" << usage(name);
+        std::cerr << name << ": " << error << "\n" << usage(name, held_keys);
         return 1;
     }
     if (options->help) {
-        std::cout << usage(name);
+        std::cout << usage(name, held_keys);
         return 0;
     }
     std::error_code ec;
@@ -130,7 +139,7 @@ int run_program(int argc, const char* const* argv, std::string_view name,
         machine.set_sound_log(std::move(out));
     }
     if (!options->headless) {
-        auto window = open_window(name);
+        auto window = open_window(name, held_keys);
         if (!window) return 1;
         machine.set_frontend(std::move(window));
     }

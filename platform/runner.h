@@ -27,7 +27,8 @@ struct Options {
 
 // Parses the options; on a bad command line returns nothing and sets error.
 std::optional<Options> parse_options(int argc, const char* const* argv, std::string& error);
-std::string usage(std::string_view program);
+// `held_keys`: the program reads the held keys, so the player's bindings apply to it.
+std::string usage(std::string_view program, bool held_keys = false);
 
 // A program the runner can run: its routines, and its globals for --dump-state.
 class Program {
@@ -40,13 +41,14 @@ class Program {
 using ProgramFactory = std::function<std::unique_ptr<Program>(Machine&)>;
 
 // Makes the window (the window backend, defined beside it) or returns nothing after
-// saying why on standard error.
-std::unique_ptr<Frontend> open_window(std::string_view title);
+// saying why on standard error. Key and pad bindings apply when the program reads held
+// keys.
+std::unique_ptr<Frontend> open_window(std::string_view title, bool held_keys);
 
 // Parses the command line, sets up the machine, runs the program and writes the dumps.
 // Returns the exit status: 0 when the program ended itself (or the window was closed), 3
 // when a headless script was used up, 1 on a failure that the user is told of.
 int run_program(int argc, const char* const* argv, std::string_view name,
-                const ProgramFactory& make);
+                const ProgramFactory& make, bool held_keys = false);
 
 }  // namespace platform

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/runner.h"
+#include "platform/window_input.h"
 #include "platform/window_keys.h"
 #include "platform/window_pacing.h"
 #include "platform/window_render.h"
@@ -202,7 +203,7 @@ class SdlWindow final : public Frontend {
     SdlWindow& operator=(const SdlWindow&) = delete;
     ~SdlWindow() override;
 
-    bool open(std::string_view title, std::string& error);
+    bool open(std::string_view title, bool held_keys, std::string& error);
 
     void pump(Machine& machine) override;
     void present(const Machine& machine) override;
@@ -223,6 +224,7 @@ class SdlWindow final : public Frontend {
     void show(const Machine& machine);  // draws the screen if it changed
     void draw(const Machine& machine);
     SDL_Rect picture_rect() const;
+    InputContext input_context(const Machine& machine) const;
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -241,6 +243,13 @@ class SdlWindow final : public Frontend {
     uint64_t next_clock_tick_ = 0;
     Pacer pacer_;
 
+    // Bindings and game controllers, from the player's settings.
+    PlayerSettings player_;
+    bool held_keys_ = false;  // the program reads held keys: bindings apply
+    Controls controls_;
+    Pads pads_;
+    std::unique_ptr<VirtualPad> virtual_pad_;
+
     // Our own typematic repeat, when the program has set one.
     bool own_repeat_ = false;
     int64_t repeat_delay_ns_ = 0;
@@ -252,6 +261,7 @@ class SdlWindow final : public Frontend {
 };
 
 SdlWindow::~SdlWindow() {
+    pads_.close_all();
     if (audio_) SDL_CloseAudioDevice(audio_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -259,16 +269,24 @@ SdlWindow::~SdlWindow() {
     SDL_Quit();
 }
 
-bool SdlWindow::open(std::string_view title, std::string& error) {
+bool SdlWindow::open(std::string_view title, bool held_keys, std::string& error) {
+    held_keys_ = held_keys;
+    virtual_pad_ = VirtualPad::from_environment();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return false;
     }
+    player_ = read_player_settings();
+    controls_ = Controls(player_.settings.bindings);
+    // Without game controller support the keyboard still plays.
+    if (held_keys_) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     const int scale = choose_scale();
     const std::string name(title);
-    window_ = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale, SDL_WINDOW_RESIZABLE);
+    const Uint32 full = player_.settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    window_ =
+        SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale, SDL_WINDOW_RESIZABLE | full);
     if (!window_) {
         error = SDL_GetError();
         return false;
@@ -285,8 +303,9 @@ bool SdlWindow::open(std::string_view title, std::string& error) {
         error = SDL_GetError();
         return false;
     }
+    if (full) SDL_ShowCursor(SDL_DISABLE);
     SDL_StopTextInput();  // keys are translated here, not by an input method
-    open_audio();
+    if (player_.settings.sound) open_audio();
     return true;
 }
 
@@ -317,6 +336,7 @@ void SdlWindow::open_audio_device() {
         return;
     }
     if (have.freq != AUDIO_RATE) wave_ = std::make_unique<SquareWave>(have.freq);
+    wave_->set_volume(player_.settings.volume / 100.0);
     SDL_PauseAudioDevice(audio_, 0);
 }
 
@@ -349,6 +369,7 @@ void SdlWindow::toggle_full_screen() {
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
     exposed_ = true;
+    player_.save("fullscreen", setting_text(!full));
 }
 
 void SdlWindow::key_down(const SDL_KeyboardEvent& key, Machine& machine) {
@@ -360,6 +381,9 @@ void SdlWindow::key_down(const SDL_KeyboardEvent& key, Machine& machine) {
         if (!key.repeat) toggle_full_screen();
         return;
     }
+    const InputContext context = input_context(machine);
+    // A bound key holds a key for the game and types nothing, not even repeats.
+    if (controls_.key_down(key_code_name(sym.scancode), context)) return;
     if (is_modifier(sym.scancode)) return;  // held keys are read as a state
     if (key.repeat && own_repeat_) return;  // we repeat at the program's rate instead
     const auto pc = pc_key(sym);
@@ -368,6 +392,13 @@ void SdlWindow::key_down(const SDL_KeyboardEvent& key, Machine& machine) {
     shifts.shift = (sym.mod & KMOD_SHIFT) != 0;
     shifts.ctrl = (sym.mod & KMOD_CTRL) != 0;
     shifts.alt = alt;
+    if (context == InputContext::Play) {
+        // Mended: in play Ctrl and Alt are the game's held keys, so a player thrusting or
+        // turning can still pause and quit: p and q come as themselves, not as Alt+P or
+        // Ctrl+Q, which the game ignores.
+        shifts.ctrl = false;
+        shifts.alt = false;
+    }
     shifts.caps_lock = (sym.mod & KMOD_CAPS) != 0;
     shifts.num_lock = (sym.mod & KMOD_NUM) != 0;
     const std::vector<uint8_t> bytes = bios_key_bytes(pc->scan, pc->grey, shifts);
@@ -392,13 +423,17 @@ void SdlWindow::handle(const SDL_Event& event, Machine& machine) {
             break;
         case SDL_KEYUP:
             if (event.key.keysym.scancode == repeat_key_) repeat_key_ = SDL_SCANCODE_UNKNOWN;
+            controls_.key_up(key_code_name(event.key.keysym.scancode));
             break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 repeat_key_ = SDL_SCANCODE_UNKNOWN;
+                controls_.release_keys();
+            }
             exposed_ = true;
             break;
         default:
+            pads_.handle(event, controls_, input_context(machine), machine);
             break;
     }
 }
@@ -417,6 +452,7 @@ void SdlWindow::repeat_keys(Machine& machine) {
 }
 
 void SdlWindow::drain_events(Machine& machine) {
+    if (virtual_pad_) virtual_pad_->play(machine.now());
     // One look at the window system, then what it queued (SDL_PollEvent would look again
     // for every event).
     SDL_PumpEvents();
@@ -427,7 +463,7 @@ void SdlWindow::drain_events(Machine& machine) {
     repeat_keys(machine);
     // Only the keys whose state changed are passed on, so that keys held by a script
     // played in the window stay held.
-    const uint8_t held = held_from_keyboard();
+    const uint8_t held = held_from_keyboard() | controls_.held(input_context(machine));
     if (held != keyboard_held_) {
         const uint8_t changed = held ^ keyboard_held_;
         keyboard_held_ = held;
@@ -441,6 +477,15 @@ void SdlWindow::pump(Machine& machine) {
     if (machine.now() < next_pump_tick_) return;
     next_pump_tick_ = machine.now() + POLL_PUMP_TICKS;
     drain_events(machine);
+}
+
+InputContext SdlWindow::input_context(const Machine& machine) const {
+    if (!held_keys_) return InputContext::Off;
+    // The game reads held keys in flight and on the screen between modules, the one
+    // 40-column screen it shows; its other text screens are menus.
+    const VideoMode mode = machine.mode();
+    return mode == VideoMode::Graphics || mode == VideoMode::Text40 ? InputContext::Play
+                                                                    : InputContext::Menus;
 }
 
 SDL_Rect SdlWindow::picture_rect() const {
@@ -514,10 +559,10 @@ void SdlWindow::sleep_until(Machine& machine, uint64_t tick) {
 
 }  // namespace
 
-std::unique_ptr<Frontend> open_window(std::string_view title) {
+std::unique_ptr<Frontend> open_window(std::string_view title, bool held_keys) {
     auto window = std::make_unique<SdlWindow>();
     std::string error;
-    if (!window->open(title, error)) {
+    if (!window->open(title, held_keys, error)) {
         std::cerr << title << ": cannot open a window (" << error
                   << "); run with --headless to play without one\n";
         return nullptr;

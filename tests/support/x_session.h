@@ -1,5 +1,6 @@
 // What the tests that open real windows share: finding a program on the PATH, a child
-// process with its own environment, and a virtual X server on the first free display.
+// process with its own environment, a virtual X server on the first free display, and
+// the screenshots read back from it.
 #pragma once
 
 #include <fcntl.h>
@@ -11,7 +12,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -114,5 +117,38 @@ class VirtualDisplay {
     std::unique_ptr<Child> server_;
     std::string display_;
 };
+
+// An RGB picture read from a PPM file.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    uint32_t at(int x, int y) const {
+        const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+        return uint32_t{rgb[i]} << 16 | uint32_t{rgb[i + 1]} << 8 | rgb[i + 2];
+    }
+};
+
+inline std::optional<Picture> read_ppm(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    // The header's fields, skipping comments, which ImageMagick writes.
+    auto field = [&in](auto& value) {
+        while (in >> std::ws && in.peek() == '#') in.ignore(1 << 16, '\n');
+        return static_cast<bool>(in >> value);
+    };
+    std::string magic;
+    int max = 0;
+    Picture p;
+    if (!field(magic) || !field(p.width) || !field(p.height) || !field(max) || magic != "P6" ||
+        max != 255) {
+        return {};
+    }
+    in.get();
+    p.rgb.resize(static_cast<size_t>(p.width) * p.height * 3);
+    if (!in.read(reinterpret_cast<char*>(p.rgb.data()),
+                 static_cast<std::streamsize>(p.rgb.size()))) {
+        return {};
+    }
+    return p;
+}
 
 }  // namespace test_support

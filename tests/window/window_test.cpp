@@ -29,45 +29,14 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test_support::Child;
 using test_support::installed;
+using test_support::Picture;
+using test_support::read_ppm;
 
 std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
-}
-
-// An RGB picture read from a PPM file.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    uint32_t at(int x, int y) const {
-        const size_t i = (static_cast<size_t>(y) * width + x) * 3;
-        return uint32_t{rgb[i]} << 16 | uint32_t{rgb[i + 1]} << 8 | rgb[i + 2];
-    }
-};
-
-std::optional<Picture> read_ppm(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    // The header's fields, skipping comments, which ImageMagick writes.
-    auto field = [&in](auto& value) {
-        while (in >> std::ws && in.peek() == '#') in.ignore(1 << 16, '\n');
-        return static_cast<bool>(in >> value);
-    };
-    std::string magic;
-    int max = 0;
-    Picture p;
-    if (!field(magic) || !field(p.width) || !field(p.height) || !field(max) || magic != "P6" ||
-        max != 255) {
-        return {};
-    }
-    in.get();
-    p.rgb.resize(static_cast<size_t>(p.width) * p.height * 3);
-    if (!in.read(reinterpret_cast<char*>(p.rgb.data()),
-                 static_cast<std::streamsize>(p.rgb.size()))) {
-        return {};
-    }
-    return p;
 }
 
 class WindowTest : public testing::Test {
@@ -94,12 +63,18 @@ class WindowTest : public testing::Test {
         display_ = xvfb_->display();
     }
 
-    // The demo's environment: our display, no sound device, and SDL's own renderer,
-    // which starts far faster than software OpenGL (the recorded run below keeps the
-    // default, so that path is tried too).
+    // The demo's environment: our display, settings of its own, no sound device, and SDL's
+    // own renderer, which starts far faster than software OpenGL (the recorded run below
+    // keeps the default, so that path is tried too). The leak checker is off: the graphics
+    // libraries that SDL loads and unloads leave blocks behind whose allocation stacks it
+    // cannot name, so no suppression can match them; the headless runs check our own code.
     std::vector<std::string> demo_env() const {
-        return {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software",
-                std::string("LSAN_OPTIONS=suppressions=") + LSAN_SUPPRESSIONS};
+        return {"DISPLAY=" + display_,
+                "SDL_AUDIODRIVER=dummy",
+                "SDL_RENDER_DRIVER=software",
+                "ASAN_OPTIONS=detect_leaks=0",
+                std::string("LSAN_OPTIONS=suppressions=") + LSAN_SUPPRESSIONS,
+                "XDG_CONFIG_HOME=" + (dir_ / "config").string()};
     }
 
     std::unique_ptr<Child> start_demo(const std::vector<std::string>& options,
