@@ -192,10 +192,10 @@ std::string default_settings_text() {
            "# A line they cannot understand is reported when they start, and the default\n"
            "# is used for it. Delete this file to get every default back.\n"
            "\n"
-           "# Keys that work as the game's held keys, besides the original ones (left Ctrl,\n"
-           "# left Alt, right Alt, right Ctrl), which always work. Several keys may be\n"
-           "# given, separated by spaces, or none. Keys are named by their place on the\n"
-           "# board, whatever your layout prints on them: KeyA to KeyZ, Digit0 to Digit9,\n"
+           "# Keys that work as the game's held keys (left Ctrl, left Alt, right Alt and\n"
+           "# right Ctrl, which always work themselves). Several keys may be given,\n"
+           "# separated by spaces, or none. Keys are named by their place on the board,\n"
+           "# whatever your layout prints on them: KeyA to KeyZ, Digit0 to Digit9,\n"
            "# Numpad0 to Numpad9, ArrowUp, ArrowDown, ArrowLeft, ArrowRight, Space, Enter,\n"
            "# ShiftLeft, ShiftRight, ControlRight, AltRight, Comma, Period, Slash, and so on.\n"
            "# They act only while the game is in play (the flight and the screen between\n"
@@ -305,17 +305,19 @@ std::string with_setting(std::string_view text, std::string_view name, std::stri
     return out;
 }
 
+void make_settings_file(const fs::path& path, std::ostream& errors) {
+    std::error_code ec;
+    if (fs::exists(path, ec)) return;
+    fs::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary);
+    out << default_settings_text();
+    out.flush();
+    if (!out) errors << "cannot write the settings file " << path.string() << "\n";
+}
+
 Settings load_settings(const fs::path& path, std::ostream& errors) {
     std::error_code ec;
-    if (!fs::exists(path, ec)) {
-        const std::string text = default_settings_text();
-        fs::create_directories(path.parent_path(), ec);
-        std::ofstream out(path, std::ios::binary);
-        out << text;
-        out.flush();
-        if (!out) errors << "cannot write the settings file " << path.string() << "\n";
-        return Settings{};
-    }
+    if (!fs::exists(path, ec)) return Settings{};
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();

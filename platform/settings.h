@@ -47,10 +47,13 @@ std::string with_setting(std::string_view text, std::string_view name, std::stri
 // The value a setting is written with.
 std::string setting_text(bool value);
 
-// Loads the settings at the path, creating the file with the defaults when there is
-// none. Problems (lines not understood, a file that cannot be read or made) are written
-// to `errors`, one line each; the defaults stand in.
+// Loads the settings at the path; the defaults when there is no file. Problems (lines not
+// understood, a file that cannot be read) are written to `errors`, one line each; the
+// defaults stand in.
 Settings load_settings(const std::filesystem::path& path, std::ostream& errors);
+
+// Writes the file with the defaults, explained, when there is none yet.
+void make_settings_file(const std::filesystem::path& path, std::ostream& errors);
 
 // Changes one setting in the file, atomically: the new text goes to a temporary file
 // beside it, which then replaces it. False (and a line on `errors`) when that failed.

@@ -86,17 +86,6 @@ std::string_view key_code_name(SDL_Scancode sc) {
     return it == names.end() ? std::string_view{} : std::string_view(it->second);
 }
 
-void PlayerSettings::save(std::string_view name, std::string_view value) const {
-    if (path) save_setting(*path, name, value, std::cerr);
-}
-
-PlayerSettings read_player_settings() {
-    PlayerSettings player;
-    player.path = settings_path([](const char* name) { return std::getenv(name); });
-    if (player.path) player.settings = load_settings(*player.path, std::cerr);
-    return player;
-}
-
 std::unique_ptr<VirtualPad> VirtualPad::from_environment() {
     const char* file = std::getenv("ORB_VIRTUAL_PAD");
     if (!file || !*file) return nullptr;

@@ -1,12 +1,11 @@
 // The window's side of the controls: SDL's keys and game controllers turned into the
-// portable names and calls of platform/controls.h, the settings file found and kept, and
-// a virtual pad that tests drive. Talks to SDL; the rules live in controls.cpp.
+// portable names and calls of platform/controls.h, and a virtual pad that tests drive.
+// Talks to SDL; the rules live in controls.cpp.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,7 +13,6 @@
 #include <vector>
 
 #include "platform/controls.h"
-#include "platform/settings.h"
 
 namespace platform {
 
@@ -23,15 +21,6 @@ class Machine;
 // The portable name of a key by its place on the board, or empty for one bindings do not
 // know.
 std::string_view key_code_name(SDL_Scancode scancode);
-
-// The player's settings, read when the window opens; the file is made on first run.
-struct PlayerSettings {
-    Settings settings;
-    std::optional<std::filesystem::path> path;  // nothing: no place to keep them
-    // Writes one setting back, when there is a file to keep it in.
-    void save(std::string_view name, std::string_view value) const;
-};
-PlayerSettings read_player_settings();
 
 // A pad played from a file, for tests: the environment variable ORB_VIRTUAL_PAD names a
 // file of lines "attach", "detach", "press BUTTON", "release BUTTON" and "wait FRAMES",

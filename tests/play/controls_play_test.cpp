@@ -102,7 +102,8 @@ class ControlsInTheWindow : public testing::Test {
     void start_game(std::vector<std::string> env = {}) {
         env.insert(env.end(),
                    {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software",
-                    "XDG_CONFIG_HOME=" + (dir_ / "config").string(), "ASAN_OPTIONS=detect_leaks=0",
+                    "XDG_CONFIG_HOME=" + (dir_ / "config").string(),
+                    test_support::runtime_dir_setting(dir_), "ASAN_OPTIONS=detect_leaks=0",
                     std::string("LSAN_OPTIONS=suppressions=") + LSAN_SUPPRESSIONS});
         game_ = std::make_unique<Child>(
             std::vector<std::string>{ORBIMENT, "--data", data_.string(), "--record",

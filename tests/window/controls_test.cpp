@@ -169,6 +169,8 @@ TEST(SettingsFile, MissingGivesTheDefaultsAndIsWrittenWithComments) {
     const fs::path path = dir / "orbiment" / "settings.conf";
     std::ostringstream errors;
     const Settings settings = load_settings(path, errors);
+    EXPECT_FALSE(fs::exists(path)) << "reading never writes";
+    make_settings_file(path, errors);
     EXPECT_EQ(errors.str(), "");
     EXPECT_EQ(settings.bindings.keys, Bindings::defaults().keys);
     EXPECT_EQ(settings.bindings.pad, Bindings::defaults().pad);
@@ -201,9 +203,10 @@ TEST(SettingsFile, MissingGivesTheDefaultsAndIsWrittenWithComments) {
     }
     EXPECT_EQ(settings_lines, 4 + 13 + 4);
 
-    // Read again, the file is left as it is.
+    // Read and made again, the file is left as it is.
     const auto written = fs::last_write_time(path);
     load_settings(path, errors);
+    make_settings_file(path, errors);
     EXPECT_EQ(read_file(path), text);
     EXPECT_EQ(fs::last_write_time(path), written);
     fs::remove_all(dir);
