@@ -7,5 +7,5 @@ int main(int argc, char** argv) {
     return platform::run_program(
         argc, argv, "orbiment",
         [](platform::Machine& machine) { return std::make_unique<game::Game>(machine); },
-        "Orbiment");
+        "Orbiment", /*held_keys=*/true);
 }

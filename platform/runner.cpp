@@ -1,5 +1,6 @@
 #include "platform/runner.h"
 
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <iostream>
@@ -9,7 +10,7 @@
 
 namespace platform {
 
-std::string usage(std::string_view program) {
+std::string usage(std::string_view program, bool held_keys) {
     std::ostringstream out;
     out << "usage: " << program << " [options]\n"
         << "  --data DIR          directory of GAMEDATA and the landscape files (default: .)\n"
@@ -20,6 +21,15 @@ std::string usage(std::string_view program) {
         << "  --dump-state FILE   at the end, write the program's variables\n"
         << "  --sound-log FILE    write each speaker change with its tick\n"
         << "  --help              show this\n";
+    if (held_keys) {
+        out << "\nIn the window the arrow keys (or I, J, K, L) and a game controller play too:\n"
+               "Left and Right rotate, Up thrusts, Down drops bombs; after a crash press Up,\n"
+               "then Down, for the next module.\n";
+    }
+    out << "\nSettings (bindings, window, sound) are kept in "
+        << "$XDG_CONFIG_HOME/orbiment/settings.conf\n"
+           "(~/.config/orbiment/settings.conf when XDG_CONFIG_HOME is not set); the file\n"
+           "explains each line. Headless runs do not read it.\n";
     return out.str();
 }
 
@@ -84,16 +94,42 @@ bool write_file(const std::filesystem::path& path, const std::string& contents) 
     return static_cast<bool>(out);
 }
 
+// The window with the player's settings; what the player changes in it (full screen, the
+// window's size) is written back to the settings file, one line each.
+std::unique_ptr<Frontend> open_window_with_settings(std::string_view name, std::string_view title,
+                                                    bool held_keys) {
+    const auto path = settings_path([](const char* variable) { return std::getenv(variable); });
+    const Settings player = path ? load_settings(*path, std::cerr) : Settings{};
+    const WindowSettings window{player.window_scale, player.fullscreen};
+    WindowSettingsChanged changed;
+    if (path) {
+        changed = [path = *path, last = window](const WindowSettings& now) mutable {
+            if (now.full_screen != last.full_screen) {
+                // Going to full screen or back also reports the scale the window has, which
+                // is no choice of the player's: "auto" stays.
+                save_setting(path, "fullscreen", setting_text(now.full_screen), std::cerr);
+            } else if (!now.full_screen && now.scale != last.scale) {
+                save_setting(path, "window", std::to_string(now.scale), std::cerr);
+            }
+            last = now;
+        };
+    }
+    auto frontend = open_window(name, title, window, std::move(changed), player, held_keys);
+    // Made on the first run that gets a window, for the player to find and edit.
+    if (frontend && path) make_settings_file(*path, std::cerr);
+    return frontend;
+}
+
 int run_checked(int argc, const char* const* argv, std::string_view name,
-                const ProgramFactory& make, std::string_view title) {
+                const ProgramFactory& make, std::string_view title, bool held_keys) {
     std::string error;
     const auto options = parse_options(argc, argv, error);
     if (!options) {
-        std::cerr << name << ": " << error << "\n" << usage(name);
+        std::cerr << name << ": " << error << "\n" << usage(name, held_keys);
         return 1;
     }
     if (options->help) {
-        std::cout << usage(name);
+        std::cout << usage(name, held_keys);
         return 0;
     }
     std::error_code ec;
@@ -140,7 +176,7 @@ int run_checked(int argc, const char* const* argv, std::string_view name,
         machine.set_sound_log(std::move(out));
     }
     if (!options->headless) {
-        auto window = open_window(name, title.empty() ? name : title);
+        auto window = open_window_with_settings(name, title.empty() ? name : title, held_keys);
         if (!window) return 1;
         machine.set_frontend(std::move(window));
     }
@@ -181,10 +217,10 @@ int run_checked(int argc, const char* const* argv, std::string_view name,
 }  // namespace
 
 int run_program(int argc, const char* const* argv, std::string_view name,
-                const ProgramFactory& make, std::string_view title) {
+                const ProgramFactory& make, std::string_view title, bool held_keys) {
     // The last catch: whatever goes wrong is told in one line, and the run fails.
     try {
-        return run_checked(argc, argv, name, make, title);
+        return run_checked(argc, argv, name, make, title, held_keys);
     } catch (const std::exception& failure) {
         std::cerr << name << ": " << failure.what() << "\n";
     } catch (...) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/runner.h"
+#include "platform/window_input.h"
 #include "platform/window_keys.h"
 #include "platform/window_pacing.h"
 #include "platform/window_render.h"
@@ -195,7 +196,8 @@ class SdlWindow final : public Frontend {
     ~SdlWindow() override;
 
     bool open(std::string_view name, std::string_view title, const WindowSettings& settings,
-              WindowSettingsChanged changed, std::string& error);
+              WindowSettingsChanged changed, const Settings& player, bool held_keys,
+              std::string& error);
 
     void frame_end(Machine& machine, uint64_t tick) override;
     void key_poll(Machine& machine, uint64_t tick) override;
@@ -216,6 +218,7 @@ class SdlWindow final : public Frontend {
     void pause(Machine& machine);
     void sleep_until(Machine& machine, uint64_t tick, bool frame);
     void show(const Machine& machine);
+    InputContext input_context(const Machine& machine) const;
 
     std::string name_;
     WindowView view_;
@@ -229,6 +232,13 @@ class SdlWindow final : public Frontend {
     uint64_t next_clock_tick_ = 0;
     Pacer pacer_;
 
+    // Bindings and game controllers, from the player's settings.
+    bool held_keys_ = false;  // the program reads held keys: bindings apply
+    Controls controls_;
+    Pads pads_;
+    std::unique_ptr<VirtualPad> virtual_pad_;
+    int volume_ = 100;
+
     // Our own typematic repeat, when the program has set one.
     bool own_repeat_ = false;
     int64_t repeat_delay_ns_ = 0;
@@ -240,21 +250,29 @@ class SdlWindow final : public Frontend {
 };
 
 SdlWindow::~SdlWindow() {
+    pads_.close_all();
     if (audio_) SDL_CloseAudioDevice(audio_);
     view_.close();
     SDL_Quit();
 }
 
 bool SdlWindow::open(std::string_view name, std::string_view title, const WindowSettings& settings,
-                     WindowSettingsChanged changed, std::string& error) {
+                     WindowSettingsChanged changed, const Settings& player, bool held_keys,
+                     std::string& error) {
     name_ = std::string(name);
+    held_keys_ = held_keys;
+    controls_ = Controls(player.bindings);
+    volume_ = player.volume;
+    virtual_pad_ = VirtualPad::from_environment();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return false;
     }
+    // Without game controller support the keyboard still plays.
+    if (held_keys_) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (!view_.open(title, settings, std::move(changed), error)) return false;
     SDL_StopTextInput();  // keys are translated here, not by an input method
-    open_audio();
+    if (player.sound) open_audio();
     return true;
 }
 
@@ -285,6 +303,7 @@ void SdlWindow::open_audio_device() {
         return;
     }
     if (have.freq != AUDIO_RATE) wave_ = std::make_unique<SquareWave>(have.freq);
+    wave_->set_volume(volume_ / 100.0);
     SDL_PauseAudioDevice(audio_, 0);
 }
 
@@ -326,6 +345,9 @@ void SdlWindow::key_down(const SDL_KeyboardEvent& key, Machine& machine) {
         if (!key.repeat) view_.screenshot(name_);
         return;
     }
+    const InputContext context = input_context(machine);
+    // A bound key holds a key for the game and types nothing, not even repeats.
+    if (controls_.key_down(key_code_name(sym.scancode), context)) return;
     if (is_modifier(sym.scancode)) return;  // held keys are read as a state
     if (key.repeat && own_repeat_) return;  // we repeat at the program's rate instead
     const auto pc = pc_key(sym);
@@ -334,6 +356,13 @@ void SdlWindow::key_down(const SDL_KeyboardEvent& key, Machine& machine) {
     shifts.shift = (sym.mod & KMOD_SHIFT) != 0;
     shifts.ctrl = (sym.mod & KMOD_CTRL) != 0;
     shifts.alt = alt;
+    if (context == InputContext::Play) {
+        // Mended: in play Ctrl and Alt are the game's held keys, so a player thrusting or
+        // turning can still pause and quit: p and q come as themselves, not as Alt+P or
+        // Ctrl+Q, which the game ignores.
+        shifts.ctrl = false;
+        shifts.alt = false;
+    }
     shifts.caps_lock = (sym.mod & KMOD_CAPS) != 0;
     shifts.num_lock = (sym.mod & KMOD_NUM) != 0;
     const std::vector<uint8_t> bytes = bios_key_bytes(pc->scan, pc->grey, shifts);
@@ -359,6 +388,7 @@ void SdlWindow::handle(const SDL_Event& event, Machine& machine) {
             break;
         case SDL_KEYUP:
             if (event.key.keysym.scancode == repeat_key_) repeat_key_ = SDL_SCANCODE_UNKNOWN;
+            controls_.key_up(key_code_name(event.key.keysym.scancode));
             break;
         case SDL_MOUSEMOTION:
             view_.pointer_moved(real_ns());
@@ -367,6 +397,9 @@ void SdlWindow::handle(const SDL_Event& event, Machine& machine) {
             window_event(event.window);
             break;
         default:
+            // While paused a pad's buttons are followed but type nothing.
+            pads_.handle(event, controls_, paused_ ? InputContext::Off : input_context(machine),
+                         machine);
             break;
     }
 }
@@ -375,6 +408,7 @@ void SdlWindow::window_event(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
             repeat_key_ = SDL_SCANCODE_UNKNOWN;
+            controls_.release_keys();
             paused_ = true;
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -407,6 +441,7 @@ void SdlWindow::repeat_keys(Machine& machine) {
 }
 
 void SdlWindow::drain_events(Machine& machine) {
+    if (virtual_pad_) virtual_pad_->play(machine.now());
     // One look at the window system, then what it queued (SDL_PollEvent would look again
     // for every event).
     SDL_PumpEvents();
@@ -417,7 +452,7 @@ void SdlWindow::drain_events(Machine& machine) {
     repeat_keys(machine);
     // Only the keys whose state changed are passed on, so that keys held by a script
     // played in the window stay held. Losing the focus lets go of them all.
-    const uint8_t held = held_from_keyboard();
+    const uint8_t held = held_from_keyboard() | controls_.held(input_context(machine));
     if (held != keyboard_held_) {
         const uint8_t changed = held ^ keyboard_held_;
         keyboard_held_ = held;
@@ -451,6 +486,15 @@ void SdlWindow::pause(Machine& machine) {
     // Play goes on from the same tick, paced afresh from now.
     pacer_ = Pacer{};
     repeat_key_ = SDL_SCANCODE_UNKNOWN;
+}
+
+InputContext SdlWindow::input_context(const Machine& machine) const {
+    if (!held_keys_) return InputContext::Off;
+    // The game reads held keys in flight and on the screen between modules, the one
+    // 40-column screen it shows; its other text screens are menus.
+    const VideoMode mode = machine.mode();
+    return mode == VideoMode::Graphics || mode == VideoMode::Text40 ? InputContext::Play
+                                                                    : InputContext::Menus;
 }
 
 void SdlWindow::show(const Machine& machine) {
@@ -499,11 +543,11 @@ void SdlWindow::sleep_until(Machine& machine, uint64_t tick, bool frame) {
 }  // namespace
 
 std::unique_ptr<Frontend> open_window(std::string_view name, std::string_view title,
-                                      const WindowSettings& settings,
-                                      WindowSettingsChanged changed) {
+                                      const WindowSettings& settings, WindowSettingsChanged changed,
+                                      const Settings& player, bool held_keys) {
     auto window = std::make_unique<SdlWindow>();
     std::string error;
-    if (!window->open(name, title, settings, std::move(changed), error)) {
+    if (!window->open(name, title, settings, std::move(changed), player, held_keys, error)) {
         std::cerr << name << ": cannot open a window (" << error
                   << "); run with --headless to play without one\n";
         return nullptr;

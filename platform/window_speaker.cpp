@@ -50,7 +50,7 @@ void SquareWave::render(std::span<int16_t> out) {
             value += blep(phase_, dt);
             value -= blep(std::fmod(phase_ + 0.5, 1.0), dt);
         }
-        sample = static_cast<int16_t>(std::lround(value * level_ * SPEAKER_LEVEL));
+        sample = static_cast<int16_t>(std::lround(value * level_ * volume_ * SPEAKER_LEVEL));
         phase_ += dt;
         if (phase_ >= 1.0) phase_ -= 1.0;
     }

@@ -19,6 +19,8 @@ class SquareWave {
     void set(bool on, uint16_t divisor);
     // The next samples of the sound.
     void render(std::span<int16_t> out);
+    // The player's volume, 0 to 1 of the usual level.
+    void set_volume(double volume) { volume_ = volume; }
 
     double frequency() const { return frequency_; }
 
@@ -29,6 +31,7 @@ class SquareWave {
     double level_ = 0;      // 0 to 1
     double target_ = 0;
     double ramp_step_;
+    double volume_ = 1.0;
 };
 
 }  // namespace platform

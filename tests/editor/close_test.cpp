@@ -26,17 +26,18 @@ constexpr uint64_t FRAME = platform::FRAME_TICKS;
 class ClosingWindow : public platform::Frontend {
   public:
     explicit ClosingWindow(std::vector<uint64_t> closes) : closes_(std::move(closes)) {}
-    void pump(platform::Machine& machine) override {
+    void frame_end(platform::Machine& machine, uint64_t) override { look(machine); }
+    void key_poll(platform::Machine& machine, uint64_t) override { look(machine); }
+    void speaker(bool, uint16_t) override {}
+
+  private:
+    void look(const platform::Machine& machine) {
         if (next_ < closes_.size() && machine.now() >= closes_[next_]) {
             ++next_;
             throw platform::WindowClosed{};
         }
     }
-    void present(const platform::Machine&) override {}
-    void sleep_until(platform::Machine&, uint64_t) override {}
-    void speaker(bool, uint16_t) override {}
 
-  private:
     std::vector<uint64_t> closes_;
     size_t next_ = 0;
 };

@@ -90,12 +90,14 @@ class MakeRun : public testing::Test {
         display_ = xvfb_->display();
     }
 
-    // In a sanitizer build the window's system libraries (X, SDL, D-Bus) leave blocks
+    // The player's settings are made afresh in the run's own folder. In a sanitizer
+    // build the window's system libraries (X, SDL, D-Bus) leave blocks
     // behind at exit whose allocation stacks the leak checker cannot even name, so it is
     // off for this run; the headless tests check the same program code for leaks.
     std::vector<std::string> env() const {
         return {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
-                std::string("LSAN_OPTIONS=suppressions=") + LSAN_SUPPRESSIONS};
+                std::string("LSAN_OPTIONS=suppressions=") + LSAN_SUPPRESSIONS,
+                "XDG_CONFIG_HOME=" + (dir_ / "config").string()};
     }
 
     // A command of the X tools on our display.

@@ -1,5 +1,6 @@
 // What the tests that open real windows share: finding a program on the PATH, a child
-// process with its own environment, and a virtual X server on the first free display.
+// process with its own environment, a virtual X server on the first free display, and
+// the screenshots read back from it.
 #pragma once
 
 #include <fcntl.h>

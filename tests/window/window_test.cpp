@@ -73,12 +73,15 @@ class WindowTest : public testing::Test {
         display_ = xvfb_->display();
     }
 
-    // The demo's environment: our display, no sound device, and SDL's own renderer,
-    // which starts far faster than software OpenGL (the recorded run below keeps the
-    // default, so that path is tried too).
+    // The demo's environment: our display, settings of its own, no sound device, and SDL's
+    // own renderer, which starts far faster than software OpenGL (the recorded run below
+    // keeps the default, so that path is tried too).
     std::vector<std::string> demo_env() const {
-        return {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software",
+        return {"DISPLAY=" + display_,
+                "SDL_AUDIODRIVER=dummy",
+                "SDL_RENDER_DRIVER=software",
                 test_support::runtime_dir_setting(dir_),
+                "XDG_CONFIG_HOME=" + (dir_ / "config").string(),
                 std::string("LSAN_OPTIONS=suppressions=") + LSAN_SUPPRESSIONS};
     }
 
