@@ -26,7 +26,8 @@ constexpr uint64_t FRAME = platform::FRAME_TICKS;
 class ClosingWindow : public platform::Frontend {
   public:
     explicit ClosingWindow(std::vector<uint64_t> closes) : closes_(std::move(closes)) {}
-    void frame_end(platform::Machine& machine, uint64_t) override { look(machine); }
+    // The close is noticed where the program waits for a key.
+    void frame_end(platform::Machine&, uint64_t) override {}
     void key_poll(platform::Machine& machine, uint64_t) override { look(machine); }
     void speaker(bool, uint16_t) override {}
 
