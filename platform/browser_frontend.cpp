@@ -105,6 +105,10 @@ BrowserScreen::~BrowserScreen() {
     emscripten_set_keydown_callback(CANVAS, nullptr, EM_TRUE, nullptr);
     emscripten_set_keyup_callback(CANVAS, nullptr, EM_TRUE, nullptr);
     emscripten_set_blur_callback(CANVAS, nullptr, EM_TRUE, nullptr);
+    // The program may have been woken last by the browser's storage (a saved file is
+    // written through to IndexedDB when it is synced); one more turn of the page's own
+    // event loop lets the program's end be handled there, as the page expects.
+    emscripten_sleep(0);
 }
 
 // Every key that reaches the canvas is the program's: returning true keeps the browser's

@@ -133,9 +133,8 @@ const ORB = (() => {
           resolve({ status, files });
         },
       };
-      factory(config).then((module) => {
-        if (options.started) options.started(module);
-      });
+      factory(config);
+      if (options.started) options.started(config);
     });
   }
 
