@@ -19,7 +19,7 @@ struct PlacedText {
 constexpr uint8_t MAGENTA = 0x0D, BLUE = 9, GREEN = 2, YELLOW = 0x0E;
 
 // The title and the directory screen.
-constexpr PlacedText TITLE_TEXT{"TITLE_TEXT", 24, 1, MAGENTA, "LANDSCAPE EDITOR for SELENAUT"};
+constexpr PlacedText TITLE_TEXT{"TITLE_TEXT", 24, 1, MAGENTA, "LANDSCAPE EDITOR for ORBIMENT"};
 constexpr PlacedText NAME_TEXT{"NAME_TEXT", 29, 3, MAGENTA, "cragsmith: draw terrain"};
 constexpr PlacedText DISK_TITLE{"DISK_TITLE", 31, 6, BLUE, "LANDSCAPE DIRECTORY"};
 constexpr PlacedText DISK_INSTRUCTIONS1{"DISK_INSTRUCTIONS1", 21, 8, BLUE,

@@ -51,9 +51,8 @@ class BrowserScreen final : public Frontend {
     BrowserScreen& operator=(const BrowserScreen&) = delete;
     ~BrowserScreen() override;
 
-    void pump(Machine& machine) override;
-    void present(const Machine& machine) override;
-    void sleep_until(Machine& machine, uint64_t tick) override;
+    void frame_end(Machine& machine, uint64_t tick) override;
+    void key_poll(Machine& machine, uint64_t tick) override;
     void speaker(bool on, uint16_t divisor) override;
     void keyboard_repeat(uint8_t delay, uint8_t rate) override;
     void keyboard_repeat_reset() override;
@@ -65,6 +64,8 @@ class BrowserScreen final : public Frontend {
     void key_down(const EmscriptenKeyboardEvent& event);
     void key_up(const EmscriptenKeyboardEvent& event);
     void toggle_full_screen();
+    void pump(Machine& machine);
+    void sleep_until(Machine& machine, uint64_t tick, bool frame);
     void drain_events(Machine& machine);
     void repeat_keys(Machine& machine);
     void show(const Machine& machine);
@@ -75,7 +76,6 @@ class BrowserScreen final : public Frontend {
     std::vector<uint8_t> scratch_;
     bool cursor_on_ = false;
     int64_t last_look_ns_ = 0;
-    bool frame_wait_ = false;
     uint64_t next_pump_tick_ = 0;
     uint64_t next_clock_tick_ = 0;
     Pacer pacer_;
@@ -247,21 +247,24 @@ void BrowserScreen::show(const Machine& machine) {
     page_show(rgba_.data(), SCREEN_WIDTH, SCREEN_HEIGHT);
 }
 
-void BrowserScreen::present(const Machine& machine) {
+void BrowserScreen::frame_end(Machine& machine, uint64_t tick) {
     show(machine);
-    frame_wait_ = true;  // the machine presents just before it waits for a frame's end
+    sleep_until(machine, tick, true);
 }
 
-void BrowserScreen::sleep_until(Machine& machine, uint64_t tick) {
-    const bool frame = frame_wait_;
-    frame_wait_ = false;
-    if (!frame) {
-        if (tick < next_clock_tick_) return;
-        next_clock_tick_ = tick + POLL_CLOCK_TICKS;
-    }
+void BrowserScreen::key_poll(Machine& machine, uint64_t tick) {
+    pump(machine);
+    if (tick < next_clock_tick_) return;
+    next_clock_tick_ = tick + POLL_CLOCK_TICKS;
+    sleep_until(machine, tick, false);
+}
+
+void BrowserScreen::sleep_until(Machine& machine, uint64_t tick, bool frame) {
     const int64_t least = frame ? FRAME_SLACK_NS : POLL_LEAD_NS;
     for (;;) {
         const int64_t now = real_ns();
+        // A program that waits for a key in a loop of polls never reaches a frame wait;
+        // what it has printed still shows, looked at a few dozen times a second.
         if (now - last_look_ns_ >= REDRAW_INTERVAL_NS) {
             last_look_ns_ = now;
             show(machine);
@@ -280,7 +283,9 @@ void BrowserScreen::sleep_until(Machine& machine, uint64_t tick) {
 
 }  // namespace
 
-std::unique_ptr<Frontend> open_window(std::string_view) {
+// The page is the window: its size, full screen and title are the page's.
+std::unique_ptr<Frontend> open_window(std::string_view, std::string_view, const WindowSettings&,
+                                      WindowSettingsChanged) {
     return std::make_unique<BrowserScreen>();
 }
 

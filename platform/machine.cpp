@@ -97,14 +97,16 @@ std::string Machine::screen_dump() const {
 
 std::optional<uint8_t> Machine::poll_key() {
     apply_script();
-    if (frontend_) frontend_->pump(*this);
     if (!keys_.empty()) {
         const uint8_t key = keys_.front();
         keys_.pop_front();
         return key;
     }
     advance(now_ + EMPTY_POLL_TICKS);
-    if (frontend_) frontend_->sleep_until(*this, now_);
+    // The window is looked at only now that the poll's time has passed: a key or a held
+    // key taken here is first seen by the program's next look, at this tick, and a replay
+    // applies it at this tick too, before that look.
+    if (frontend_) frontend_->key_poll(*this, now_);
     return std::nullopt;
 }
 
@@ -172,10 +174,7 @@ void Machine::advance(uint64_t tick) {
 
 void Machine::wait_until(uint64_t tick) {
     advance(tick);
-    if (frontend_) {
-        frontend_->present(*this);
-        frontend_->sleep_until(*this, tick);
-    }
+    if (frontend_) frontend_->frame_end(*this, tick);
 }
 
 // --- speaker

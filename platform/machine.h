@@ -35,17 +35,21 @@ struct ProgramExit {     // the program ends itself (DOS function 4Ch)
 class Machine;
 
 // What a window adds to the machine: showing it, real-time pacing, key events and the
-// speaker's sound. Headless runs have none.
+// speaker's sound. Headless runs have none. The machine calls it at the two kinds of
+// wait a program makes, always after the virtual clock has moved on to `tick`, so that
+// whatever the frontend feeds in is stamped with the time at which the program can
+// first see it, and a recorded run replays check for check.
 class Frontend {
   public:
     virtual ~Frontend() = default;
-    // Takes the window's events: typed and held keys go to the machine. May throw
+    // The program has drawn a frame and waits for its end: show the screen, take the
+    // window's events, and sleep until the real clock reaches the virtual tick. May throw
     // WindowClosed.
-    virtual void pump(Machine& machine) = 0;
-    // Shows the current screen.
-    virtual void present(const Machine& machine) = 0;
-    // Sleeps, pumping events, until the real clock reaches the virtual tick.
-    virtual void sleep_until(Machine& machine, uint64_t tick) = 0;
+    virtual void frame_end(Machine& machine, uint64_t tick) = 0;
+    // A key poll found nothing and cost the time up to `tick`: take the window's events
+    // (typed and held keys go to the machine) and sleep when the virtual clock has got
+    // ahead of the real one. May throw WindowClosed.
+    virtual void key_poll(Machine& machine, uint64_t tick) = 0;
     virtual void speaker(bool on, uint16_t divisor) = 0;
     // Keyboard repeat as int 16h function 3 sets it (delay 0-3, rate 0-31); reset()
     // restores the system's own.

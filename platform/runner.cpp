@@ -1,5 +1,6 @@
 #include "platform/runner.h"
 
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -81,10 +82,8 @@ bool write_file(const std::filesystem::path& path, const std::string& contents) 
     return static_cast<bool>(out);
 }
 
-}  // namespace
-
-int run_program(int argc, const char* const* argv, std::string_view name,
-                const ProgramFactory& make) {
+int run_checked(int argc, const char* const* argv, std::string_view name,
+                const ProgramFactory& make, std::string_view title) {
     std::string error;
     const auto options = parse_options(argc, argv, error);
     if (!options) {
@@ -130,7 +129,7 @@ int run_program(int argc, const char* const* argv, std::string_view name,
         machine.set_sound_log(std::move(out));
     }
     if (!options->headless) {
-        auto window = open_window(name);
+        auto window = open_window(name, title.empty() ? name : title);
         if (!window) return 1;
         machine.set_frontend(std::move(window));
     }
@@ -158,6 +157,21 @@ int run_program(int argc, const char* const* argv, std::string_view name,
         if (!write_file(*options->dump_state, state.str())) status = 1;
     }
     return status;
+}
+
+}  // namespace
+
+int run_program(int argc, const char* const* argv, std::string_view name,
+                const ProgramFactory& make, std::string_view title) {
+    // The last catch: whatever goes wrong is told in one line, and the run fails.
+    try {
+        return run_checked(argc, argv, name, make, title);
+    } catch (const std::exception& failure) {
+        std::cerr << name << ": " << failure.what() << "\n";
+    } catch (...) {
+        std::cerr << name << ": an unexpected error ended the run\n";
+    }
+    return 1;
 }
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/machine.h"
+#include "platform/window_settings.h"
 
 namespace platform {
 
@@ -40,13 +41,17 @@ class Program {
 using ProgramFactory = std::function<std::unique_ptr<Program>(Machine&)>;
 
 // Makes the window (the window backend, defined beside it) or returns nothing after
-// saying why on standard error.
-std::unique_ptr<Frontend> open_window(std::string_view title);
+// saying why on standard error. `name` is the program's (its messages and screenshot
+// names), `title` the window's.
+std::unique_ptr<Frontend> open_window(std::string_view name, std::string_view title,
+                                      const WindowSettings& settings = {},
+                                      WindowSettingsChanged changed = {});
 
 // Parses the command line, sets up the machine, runs the program and writes the dumps.
+// The window's title is `title`, or the program's name when none is given.
 // Returns the exit status: 0 when the program ended itself (or the window was closed), 3
 // when a headless script was used up, 1 on a failure that the user is told of.
 int run_program(int argc, const char* const* argv, std::string_view name,
-                const ProgramFactory& make);
+                const ProgramFactory& make, std::string_view title = {});
 
 }  // namespace platform

@@ -19,6 +19,7 @@
 #include "platform/window_pacing.h"
 #include "platform/window_render.h"
 #include "platform/window_speaker.h"
+#include "platform/window_view.h"
 
 namespace platform {
 
@@ -186,15 +187,6 @@ uint8_t held_from_keyboard() {
     return mask;
 }
 
-int choose_scale() {
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-    // Leave room for the window's frame and title bar.
-    const int by_width = (usable.w - 16) / SCREEN_WIDTH;
-    const int by_height = (usable.h - 48) / SCREEN_HEIGHT;
-    return std::max(1, std::min(by_width, by_height));
-}
-
 class SdlWindow final : public Frontend {
   public:
     SdlWindow() = default;
@@ -202,11 +194,11 @@ class SdlWindow final : public Frontend {
     SdlWindow& operator=(const SdlWindow&) = delete;
     ~SdlWindow() override;
 
-    bool open(std::string_view title, std::string& error);
+    bool open(std::string_view name, std::string_view title, const WindowSettings& settings,
+              WindowSettingsChanged changed, std::string& error);
 
-    void pump(Machine& machine) override;
-    void present(const Machine& machine) override;
-    void sleep_until(Machine& machine, uint64_t tick) override;
+    void frame_end(Machine& machine, uint64_t tick) override;
+    void key_poll(Machine& machine, uint64_t tick) override;
     void speaker(bool on, uint16_t divisor) override;
     void keyboard_repeat(uint8_t delay, uint8_t rate) override;
     void keyboard_repeat_reset() override;
@@ -216,26 +208,22 @@ class SdlWindow final : public Frontend {
     void open_audio_device();
     static void audio_callback(void* self, Uint8* stream, int len);
     void handle(const SDL_Event& event, Machine& machine);
+    void window_event(const SDL_WindowEvent& event);
     void key_down(const SDL_KeyboardEvent& key, Machine& machine);
     void drain_events(Machine& machine);
+    void pump(Machine& machine);
     void repeat_keys(Machine& machine);
-    void toggle_full_screen();
-    void show(const Machine& machine);  // draws the screen if it changed
-    void draw(const Machine& machine);
-    SDL_Rect picture_rect() const;
+    void pause(Machine& machine);
+    void sleep_until(Machine& machine, uint64_t tick, bool frame);
+    void show(const Machine& machine);
 
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    std::string name_;
+    WindowView view_;
     SDL_AudioDeviceID audio_ = 0;
     std::unique_ptr<SquareWave> wave_;
-    std::vector<uint32_t> pixels_ = std::vector<uint32_t>(SCREEN_PIXELS);
-    std::vector<uint8_t> shown_;  // what the window shows now
-    std::vector<uint8_t> scratch_;
-    bool exposed_ = true;     // the window needs drawing whatever the screen holds
+    bool paused_ = false;     // the window has lost the focus: the clock stands still
     bool cursor_on_ = false;  // in the lit half of the text cursor's blink
     int64_t last_look_ns_ = 0;
-    bool frame_wait_ = false;    // the next sleep ends a frame
     uint8_t keyboard_held_ = 0;  // the held keys as the keyboard last showed them
     uint64_t next_pump_tick_ = 0;
     uint64_t next_clock_tick_ = 0;
@@ -253,38 +241,18 @@ class SdlWindow final : public Frontend {
 
 SdlWindow::~SdlWindow() {
     if (audio_) SDL_CloseAudioDevice(audio_);
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
+    view_.close();
     SDL_Quit();
 }
 
-bool SdlWindow::open(std::string_view title, std::string& error) {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+bool SdlWindow::open(std::string_view name, std::string_view title, const WindowSettings& settings,
+                     WindowSettingsChanged changed, std::string& error) {
+    name_ = std::string(name);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return false;
     }
-    const int scale = choose_scale();
-    const std::string name(title);
-    window_ = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale, SDL_WINDOW_RESIZABLE);
-    if (!window_) {
-        error = SDL_GetError();
-        return false;
-    }
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) {
-        error = SDL_GetError();
-        return false;
-    }
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                 SCREEN_WIDTH, SCREEN_HEIGHT);
-    if (!texture_) {
-        error = SDL_GetError();
-        return false;
-    }
+    if (!view_.open(title, settings, std::move(changed), error)) return false;
     SDL_StopTextInput();  // keys are translated here, not by an input method
     open_audio();
     return true;
@@ -344,20 +312,18 @@ void SdlWindow::keyboard_repeat_reset() {
     own_repeat_ = false;
 }
 
-void SdlWindow::toggle_full_screen() {
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
-    exposed_ = true;
-}
-
 void SdlWindow::key_down(const SDL_KeyboardEvent& key, Machine& machine) {
     const SDL_Keysym& sym = key.keysym;
     const bool alt = (sym.mod & KMOD_ALT) != 0;
-    // F11 and Alt+Enter belong to the window, not to the program.
+    // F11 and Alt+Enter (full screen) and F12 (a screenshot) belong to the window, not
+    // to the program.
     if (sym.scancode == SDL_SCANCODE_F11 ||
         (alt && (sym.scancode == SDL_SCANCODE_RETURN || sym.scancode == SDL_SCANCODE_KP_ENTER))) {
-        if (!key.repeat) toggle_full_screen();
+        if (!key.repeat) view_.toggle_full_screen();
+        return;
+    }
+    if (sym.scancode == SDL_SCANCODE_F12) {
+        if (!key.repeat) view_.screenshot(name_);
         return;
     }
     if (is_modifier(sym.scancode)) return;  // held keys are read as a state
@@ -388,17 +354,41 @@ void SdlWindow::handle(const SDL_Event& event, Machine& machine) {
         case SDL_QUIT:
             throw WindowClosed{};
         case SDL_KEYDOWN:
-            key_down(event.key, machine);
+            // Nothing reaches the program while it is paused.
+            if (!paused_) key_down(event.key, machine);
             break;
         case SDL_KEYUP:
             if (event.key.keysym.scancode == repeat_key_) repeat_key_ = SDL_SCANCODE_UNKNOWN;
             break;
+        case SDL_MOUSEMOTION:
+            view_.pointer_moved(real_ns());
+            break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-                repeat_key_ = SDL_SCANCODE_UNKNOWN;
-            exposed_ = true;
+            window_event(event.window);
             break;
         default:
+            break;
+    }
+}
+
+void SdlWindow::window_event(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            repeat_key_ = SDL_SCANCODE_UNKNOWN;
+            paused_ = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            paused_ = false;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+            view_.resized();
+            break;
+        case SDL_WINDOWEVENT_LEAVE:
+            view_.show_pointer();
+            break;
+        default:
+            view_.expose();
             break;
     }
 }
@@ -426,13 +416,14 @@ void SdlWindow::drain_events(Machine& machine) {
     }
     repeat_keys(machine);
     // Only the keys whose state changed are passed on, so that keys held by a script
-    // played in the window stay held.
+    // played in the window stay held. Losing the focus lets go of them all.
     const uint8_t held = held_from_keyboard();
     if (held != keyboard_held_) {
         const uint8_t changed = held ^ keyboard_held_;
         keyboard_held_ = held;
         machine.set_held(static_cast<uint8_t>((machine.held_mask() & ~changed) | (held & changed)));
     }
+    if (paused_) pause(machine);
 }
 
 void SdlWindow::pump(Machine& machine) {
@@ -443,54 +434,43 @@ void SdlWindow::pump(Machine& machine) {
     drain_events(machine);
 }
 
-SDL_Rect SdlWindow::picture_rect() const {
-    int width = SCREEN_WIDTH, height = SCREEN_HEIGHT;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    // Whole-number scaling, so that every screen pixel is the same square of dots; only a
-    // window made smaller than the screen shrinks the picture to fit.
-    const int scale = std::min(width / SCREEN_WIDTH, height / SCREEN_HEIGHT);
-    int w = SCREEN_WIDTH * scale, h = SCREEN_HEIGHT * scale;
-    if (scale == 0) {
-        const double fit = std::min(static_cast<double>(width) / SCREEN_WIDTH,
-                                    static_cast<double>(height) / SCREEN_HEIGHT);
-        w = static_cast<int>(SCREEN_WIDTH * fit);
-        h = static_cast<int>(SCREEN_HEIGHT * fit);
+void SdlWindow::pause(Machine& machine) {
+    // The program stays inside this wait, so its clock stands still: nothing moves and
+    // nothing is recorded until the window has the focus again.
+    view_.show_pointer();
+    if (audio_) SDL_PauseAudioDevice(audio_, 1);
+    while (paused_) {
+        view_.show(machine, cursor_on_, true);
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(REDRAW_INTERVAL_NS / 1'000'000))) {
+            handle(event, machine);
+        }
     }
-    return SDL_Rect{(width - w) / 2, (height - h) / 2, w, h};
-}
-
-void SdlWindow::draw(const Machine& machine) {
-    render_screen(machine, std::span<uint32_t, SCREEN_PIXELS>(pixels_.data(), SCREEN_PIXELS),
-                  cursor_on_);
-    SDL_UpdateTexture(texture_, nullptr, pixels_.data(), SCREEN_WIDTH * sizeof(uint32_t));
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    const SDL_Rect target = picture_rect();
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-    SDL_RenderPresent(renderer_);
-    exposed_ = false;
+    if (audio_) SDL_PauseAudioDevice(audio_, 0);
+    view_.show(machine, cursor_on_, false);
+    // Play goes on from the same tick, paced afresh from now.
+    pacer_ = Pacer{};
+    repeat_key_ = SDL_SCANCODE_UNKNOWN;
 }
 
 void SdlWindow::show(const Machine& machine) {
     cursor_on_ = real_ns() / (CURSOR_BLINK_MS * 1'000'000LL) % 2 == 0;
-    screen_signature(machine, cursor_on_, scratch_);
-    if (!exposed_ && scratch_ == shown_) return;
-    shown_.swap(scratch_);
-    draw(machine);
+    view_.show(machine, cursor_on_, false);
 }
 
-void SdlWindow::present(const Machine& machine) {
+void SdlWindow::frame_end(Machine& machine, uint64_t tick) {
     show(machine);
-    frame_wait_ = true;  // the machine presents just before it waits for a frame's end
+    sleep_until(machine, tick, true);
 }
 
-void SdlWindow::sleep_until(Machine& machine, uint64_t tick) {
-    const bool frame = frame_wait_;
-    frame_wait_ = false;
-    if (!frame) {
-        if (tick < next_clock_tick_) return;
-        next_clock_tick_ = tick + POLL_CLOCK_TICKS;
-    }
+void SdlWindow::key_poll(Machine& machine, uint64_t tick) {
+    pump(machine);
+    if (tick < next_clock_tick_) return;
+    next_clock_tick_ = tick + POLL_CLOCK_TICKS;
+    sleep_until(machine, tick, false);
+}
+
+void SdlWindow::sleep_until(Machine& machine, uint64_t tick, bool frame) {
     const int64_t least = frame ? FRAME_SLACK_NS : POLL_LEAD_NS;
     for (;;) {
         const int64_t now = real_ns();
@@ -499,6 +479,7 @@ void SdlWindow::sleep_until(Machine& machine, uint64_t tick) {
         if (now - last_look_ns_ >= REDRAW_INTERVAL_NS) {
             last_look_ns_ = now;
             show(machine);
+            view_.rest_pointer(now);
         }
         const int64_t wait = pacer_.wait_ns(tick, now);
         if (wait < least) {
@@ -508,17 +489,22 @@ void SdlWindow::sleep_until(Machine& machine, uint64_t tick) {
         drain_events(machine);
         const int64_t chunk_ms = std::min<int64_t>(wait / 1'000'000, MAX_SLEEP_CHUNK_MS);
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(chunk_ms))) handle(event, machine);
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(chunk_ms))) {
+            handle(event, machine);
+            if (paused_) pause(machine);
+        }
     }
 }
 
 }  // namespace
 
-std::unique_ptr<Frontend> open_window(std::string_view title) {
+std::unique_ptr<Frontend> open_window(std::string_view name, std::string_view title,
+                                      const WindowSettings& settings,
+                                      WindowSettingsChanged changed) {
     auto window = std::make_unique<SdlWindow>();
     std::string error;
-    if (!window->open(title, error)) {
-        std::cerr << title << ": cannot open a window (" << error
+    if (!window->open(name, title, settings, std::move(changed), error)) {
+        std::cerr << name << ": cannot open a window (" << error
                   << "); run with --headless to play without one\n";
         return nullptr;
     }

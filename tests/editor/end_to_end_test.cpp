@@ -399,7 +399,7 @@ TEST_F(EndToEnd, TheDirectoryShowsTheTitleAndEverySlot) {
     Keys keys;
     const Outcome run = play(keys.then_stop());
     ASSERT_EQ(run.rows.size(), 51u);
-    EXPECT_EQ(run.rows[1].substr(24, 29), "LANDSCAPE EDITOR for SELENAUT");
+    EXPECT_EQ(run.rows[1].substr(24, 29), "LANDSCAPE EDITOR for ORBIMENT");
     EXPECT_EQ(run.rows[3].substr(29, 23), "cragsmith: draw terrain");
     EXPECT_EQ(run.rows[6].substr(31, 19), "LANDSCAPE DIRECTORY");
     EXPECT_EQ(run.rows[8].substr(21, 37), "Select a landscape to edit or create.");

@@ -51,7 +51,7 @@ void Autopilot::fail(const std::string& why) {
 
 // Typed keys: the menu's choices at the start, and "q" on every text screen once the
 // flight is over (the between-modules screen and the report card).
-void Autopilot::pump(platform::Machine& machine) {
+void Autopilot::key_poll(platform::Machine& machine, uint64_t /*tick*/) {
     if (machine.mode() == platform::VideoMode::Graphics) return;
     if (phase_ == Phase::Menu && machine.mode() == platform::VideoMode::Text80) {
         // The only landscape is chosen; the difficulty and the gravity go one up, to the
@@ -68,7 +68,7 @@ void Autopilot::pump(platform::Machine& machine) {
     }
 }
 
-void Autopilot::present(const platform::Machine& machine) {
+void Autopilot::frame_end(platform::Machine& machine, uint64_t /*tick*/) {
     if (machine.mode() != platform::VideoMode::Graphics) return;
     if (game_.SLOW_COUNTER == last_counter_) return;  // not a new frame
     last_counter_ = game_.SLOW_COUNTER;

@@ -22,9 +22,8 @@ class Autopilot : public platform::Frontend {
     Autopilot(const game::Game& game, platform::Machine& machine, const common::Landscape& tables,
               int silo);
 
-    void pump(platform::Machine& machine) override;
-    void present(const platform::Machine& machine) override;
-    void sleep_until(platform::Machine& /*machine*/, uint64_t /*tick*/) override {}
+    void key_poll(platform::Machine& machine, uint64_t /*tick*/) override;
+    void frame_end(platform::Machine& machine, uint64_t /*tick*/) override;
     void speaker(bool /*on*/, uint16_t /*divisor*/) override {}
 
     Phase phase() const { return phase_; }

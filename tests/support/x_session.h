@@ -88,16 +88,26 @@ class Child {
     pid_t pid_ = -1;
 };
 
+// A runtime folder of the session's own for a program run under test (SDL and the
+// libraries below it want one), made private as the desktop's is; returns the setting.
+inline std::string runtime_dir_setting(const std::filesystem::path& dir) {
+    const std::filesystem::path runtime = dir / "runtime";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    return "XDG_RUNTIME_DIR=" + runtime.string();
+}
+
 // Xvfb on the first free display, which it tells through a pipe. display() is empty when
 // the server did not come up; its log says why.
 class VirtualDisplay {
   public:
-    explicit VirtualDisplay(const std::filesystem::path& log) {
+    explicit VirtualDisplay(const std::filesystem::path& log,
+                            const std::string& screen = "1024x768x24") {
         int fds[2];
         if (pipe(fds) != 0) return;
         server_ = std::make_unique<Child>(
             std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                     "1024x768x24", "-nolisten", "tcp", "-nolisten", "unix"},
+                                     screen, "-nolisten", "tcp", "-nolisten", "unix"},
             std::vector<std::string>{}, log, fds[1]);
         close(fds[1]);
         std::string number;

@@ -26,21 +26,20 @@ class Pilot : public platform::Frontend {
 
     Pilot(const Game& game, platform::Machine& machine) : g_(game), machine_(machine) {}
 
-    void pump(platform::Machine& machine) override {
+    void key_poll(platform::Machine& machine, uint64_t /*tick*/) override {
         if (phase_ != Phase::Menu || machine.mode() != platform::VideoMode::Text80) return;
         // Gravity one up to the lightest, then Enter.
         const uint8_t keys[] = {'\t', '\t', 0, 0x48, '\r'};
         machine.type_keys(keys);
         phase_ = Phase::Bomb;
     }
-    void present(const platform::Machine& machine) override {
+    void frame_end(platform::Machine& machine, uint64_t /*tick*/) override {
         if (machine.mode() != platform::VideoMode::Graphics) return;
         if (g_.SLOW_COUNTER == last_counter_) return;  // not a new frame
         last_counter_ = g_.SLOW_COUNTER;
         ++phase_frames_;
         fly();
     }
-    void sleep_until(platform::Machine& /*machine*/, uint64_t /*tick*/) override {}
     void speaker(bool /*on*/, uint16_t /*divisor*/) override {}
 
     bool done() const { return phase_ == Phase::Done; }

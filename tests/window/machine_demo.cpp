@@ -148,6 +148,17 @@ class Demo final : public platform::Program {
         }
     }
 
+    // The frame count in binary along the bottom, 16 bits of 8 pixels each, the lowest on
+    // the right: what the page shows moves on with every frame.
+    void show_frames() {
+        platform::Vga& vga = machine_.vga();
+        for (int bit = 0; bit < 16; ++bit) {
+            const uint8_t value = (FRAMES >> (15 - bit)) & 1 ? 0xFF : 0x00;
+            for (int y = 460; y < 470; ++y)
+                vga.write_whole(y * platform::BYTES_PER_ROW + 40 + bit, value);
+        }
+    }
+
     void frames() {
         uint8_t held = 0;
         int tune_frame = 0;
@@ -160,6 +171,7 @@ class Demo final : public platform::Program {
                 HELD.push_back(std::to_string(FRAMES) + ":" + std::to_string(held));
             }
             show_held(held);
+            show_frames();
             bool scan_code_next = false;  // after a 0, the byte is a scan code
             while (const auto key = machine_.poll_key()) {
                 KEYS.push_back(*key);

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -19,7 +20,9 @@
 #include <vector>
 
 #include "platform/window_font.h"
+#include "platform/window_paint.h"
 #include "platform/window_render.h"
+#include "tests/support/png.h"
 #include "tests/support/x_session.h"
 
 namespace platform {
@@ -74,22 +77,29 @@ class WindowTest : public testing::Test {
   protected:
     void SetUp() override {
         if (!installed("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+        std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(test.begin(), test.end(), '/', '_');  // parameterised tests' names
         dir_ = fs::path(testing::TempDir()) /
-               ("window_test_" + std::to_string(getpid()) + "_" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
+               ("window_test_" + std::to_string(getpid()) + "_" + test);
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         start_display();
     }
 
-    // A run's files (screenshots, dumps, logs) are kept only when something failed.
+    // A run's files (screenshots, dumps, logs) are kept only when something failed, or
+    // when WINDOW_TEST_KEEP is set, to look at them.
     void TearDown() override {
         xvfb_.reset();
-        if (!HasFailure() && !dir_.empty()) fs::remove_all(dir_);
+        if (!HasFailure() && !dir_.empty() && !std::getenv("WINDOW_TEST_KEEP")) {
+            fs::remove_all(dir_);
+        }
     }
 
+    // The virtual screen's size and depth.
+    virtual std::string screen_size() const { return "1024x768x24"; }
+
     void start_display() {
-        xvfb_ = std::make_unique<test_support::VirtualDisplay>(dir_ / "xvfb.log");
+        xvfb_ = std::make_unique<test_support::VirtualDisplay>(dir_ / "xvfb.log", screen_size());
         ASSERT_FALSE(xvfb_->display().empty()) << read_file(dir_ / "xvfb.log");
         display_ = xvfb_->display();
     }
@@ -99,6 +109,7 @@ class WindowTest : public testing::Test {
     // default, so that path is tried too).
     std::vector<std::string> demo_env() const {
         return {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software",
+                test_support::runtime_dir_setting(dir_),
                 std::string("LSAN_OPTIONS=suppressions=") + LSAN_SUPPRESSIONS};
     }
 
@@ -108,7 +119,7 @@ class WindowTest : public testing::Test {
         args.insert(args.end(), options.begin(), options.end());
         std::vector<std::string> all = demo_env();
         all.insert(all.end(), env.begin(), env.end());  // later settings win
-        return std::make_unique<Child>(args, all, dir_ / "demo.log");
+        return std::make_unique<Child>(args, all, dir_ / "demo.log", -1, dir_);
     }
 
     // Runs a command of the X tools on our display.
@@ -119,10 +130,12 @@ class WindowTest : public testing::Test {
 
     // Finds the demo's window once it is on the screen and gives it the keyboard. Tried
     // again and again: while a program starts, X may report a window that is not mapped
-    // yet, or one that has just gone away, as an error.
+    // yet, or one that has just gone away, as an error. A sanitized program on a busy
+    // machine can take many seconds to come up, so the limit is generous.
     bool find_window() {
         const fs::path id = dir_ / "window.id";
-        for (int tries = 0; tries < 100; ++tries) {
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        while (std::chrono::steady_clock::now() < end) {
             window_.clear();
             if (x("xdotool search --onlyvisible --name '^machine_demo$' > " + id.string() +
                   " 2>/dev/null") == 0) {
@@ -138,10 +151,25 @@ class WindowTest : public testing::Test {
         return false;
     }
 
-    std::optional<Picture> screenshot(const std::string& name) {
+    // The root window's id: the whole screen.
+    std::string root_window() const {
+        const fs::path out = dir_ / "root.id";
+        if (x("xwininfo -root > " + out.string()) != 0) return {};
+        const std::string info = read_file(out);
+        const size_t at = info.find("Window id: ");
+        if (at == std::string::npos) return {};
+        std::stringstream words(info.substr(at + 11));
+        std::string id;
+        words >> id;
+        return id;
+    }
+
+    // A picture of the demo's window, or of the whole screen.
+    std::optional<Picture> screenshot(const std::string& name, bool whole_screen = false) {
         const fs::path xwd = dir_ / (name + ".xwd");
         const fs::path ppm = dir_ / (name + ".ppm");
-        if (x("xwd -silent -id " + window_ + " > " + xwd.string()) != 0) return {};
+        const std::string what = whole_screen ? "-root" : "-id " + window_;
+        if (x("xwd -silent " + what + " > " + xwd.string()) != 0) return {};
         if (std::system(("convert xwd:" + xwd.string() + " " + ppm.string()).c_str()) != 0) {
             return {};
         }
@@ -150,10 +178,12 @@ class WindowTest : public testing::Test {
 
     // Screenshots until the picture shows what is awaited.
     std::optional<Picture> await(const std::string& name,
-                                 const std::function<bool(const Picture&)>& ready) {
-        for (int tries = 0; tries < 30; ++tries) {
-            auto shot = screenshot(name);
-            if (shot && shot->width >= SCREEN_WIDTH && ready(*shot)) {
+                                 const std::function<bool(const Picture&)>& ready,
+                                 bool whole_screen = false) {
+        const auto end = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < end) {
+            auto shot = screenshot(name, whole_screen);
+            if (shot && shot->width > 0 && ready(*shot)) {
                 // Kept beside the other files of the run, to look at.
                 const fs::path xwd = dir_ / (name + ".xwd");
                 std::system(
@@ -205,6 +235,44 @@ struct Screen {
     }
 };
 
+// The demo's text screen is up: its light red colour block shows.
+bool text_shown(const Picture& p) {
+    return Screen{p}.cell(10, 4 + 2 * 12, 4, 8) == TEXT_PALETTE[12];
+}
+
+// The 16 colour blocks of the demo's text screen (row 10, two cells each from column 4),
+// in a picture whose screen is placed by `layout`: each block exactly two cells wide and
+// one cell high, at its place. Text cells of any other size would show here.
+testing::AssertionResult blocks_even(const Picture& p, const Layout& layout) {
+    const int c = layout.cell_w, h = layout.cell_h();
+    if (layout.left + layout.width() > p.width || layout.top + layout.height() > p.height) {
+        return testing::AssertionFailure() << "the picture is " << p.width << "x" << p.height;
+    }
+    const int top = layout.top + TEXT_TOP * h / FONT_HEIGHT + 10 * h;
+    const int y = top + h / 2;
+    for (int colour = 1; colour < 16; ++colour) {
+        const uint32_t rgb = TEXT_PALETTE[static_cast<size_t>(colour)];
+        const int x0 = layout.left + (4 + 2 * colour) * c;
+        for (int x = x0; x < x0 + 2 * c; ++x) {
+            if (p.at(x, y) != rgb) {
+                return testing::AssertionFailure() << "colour " << colour << " missing at " << x;
+            }
+        }
+        if (p.at(x0 - 1, y) == rgb || p.at(x0 + 2 * c, y) == rgb) {
+            return testing::AssertionFailure() << "colour " << colour << " wider than 2 cells";
+        }
+        for (int dy = 0; dy < h; ++dy) {
+            if (p.at(x0 + c, top + dy) != rgb) {
+                return testing::AssertionFailure() << "colour " << colour << " not a cell high";
+            }
+        }
+        if (p.at(x0 + c, top - 1) == rgb || p.at(x0 + c, top + h) == rgb) {
+            return testing::AssertionFailure() << "colour " << colour << " taller than a cell";
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
 TEST_F(WindowTest, ShowsTheScreensAndPassesTheKeys) {
     if (!installed("xdotool") || !installed("xwd") || !installed("convert")) {
         GTEST_SKIP() << "xdotool, xwd or convert is not installed";
@@ -213,9 +281,7 @@ TEST_F(WindowTest, ShowsTheScreensAndPassesTheKeys) {
     ASSERT_TRUE(find_window()) << read_file(dir_ / "demo.log");
 
     // The text screen: the 16 colour blocks (light red, colour 12, shows last).
-    const auto text = await("text", [](const Picture& p) {
-        return Screen{p}.cell(10, 4 + 2 * 12, 4, 8) == TEXT_PALETTE[12];
-    });
+    const auto text = await("text", text_shown);
     ASSERT_TRUE(text) << "no text screen; " << read_file(dir_ / "demo.log");
     const Screen screen{*text};
     for (int colour = 0; colour < 16; ++colour) {
@@ -353,10 +419,218 @@ TEST_F(WindowTest, AQuitRequestEndsTheRunCleanly) {
     if (!installed("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     auto demo = start_demo({"--dump-state", (dir_ / "state.txt").string()});
     ASSERT_TRUE(find_window()) << read_file(dir_ / "demo.log");
-    std::this_thread::sleep_for(300ms);
+    // Once its first screen shows, the program is waiting for a key.
+    if (installed("xwd") && installed("convert")) {
+        ASSERT_TRUE(await("text", text_shown)) << read_file(dir_ / "demo.log");
+    } else {
+        std::this_thread::sleep_for(1s);
+    }
     kill(demo->pid(), SIGTERM);
     EXPECT_EQ(demo->wait(5s), 0) << read_file(dir_ / "demo.log");
     EXPECT_NE(read_file(dir_ / "state.txt").find("FIRST_KEY=0\n"), std::string::npos);
+}
+
+// On desktops of three sizes: the window opens at the largest whole scale that fits; full
+// screen (F11, without a window manager here) shows the largest whole scale, or the
+// largest even cells where only 1x would; a second F11 brings the window back; a window
+// resized by hand fits its picture the same way.
+struct Desktop {
+    const char* name;
+    int width, height;
+    int window_scale;
+};
+
+class WindowScaling : public WindowTest, public testing::WithParamInterface<Desktop> {
+  protected:
+    std::string screen_size() const override {
+        return std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height) + "x24";
+    }
+};
+
+TEST_P(WindowScaling, PicksTheLargestScaleThatFitsAndKeepsCellsEven) {
+    if (!installed("xdotool") || !installed("xwd") || !installed("convert")) {
+        GTEST_SKIP() << "xdotool, xwd or convert is not installed";
+    }
+    const Desktop desktop = GetParam();
+    const int scale = desktop.window_scale;
+    auto demo = start_demo({});
+    ASSERT_TRUE(find_window()) << read_file(dir_ / "demo.log");
+    const auto windowed = await("windowed", [&](const Picture& p) {
+        return p.width == SCREEN_WIDTH * scale && p.height == SCREEN_HEIGHT * scale &&
+               blocks_even(p, fit_layout(p.width, p.height));
+    });
+    ASSERT_TRUE(windowed) << "no " << scale << "x window; " << read_file(dir_ / "demo.log");
+
+    key("F11");
+    const Layout full = fit_layout(desktop.width, desktop.height);
+    const auto full_screen = await(
+        "full_screen",
+        [&](const Picture& p) {
+            return blocks_even(p, full) && p.at(0, 0) == 0 &&
+                   p.at(desktop.width - 1, desktop.height - 1) == 0;
+        },
+        true);
+    ASSERT_TRUE(full_screen) << "full screen at cells of " << full.cell_w;
+    EXPECT_EQ(full.whole_scale(), desktop.width == 1366 ? 0 : 2);
+
+    key("F11");
+    ASSERT_TRUE(await("windowed_again", [&](const Picture& p) {
+        return p.width == SCREEN_WIDTH * scale && blocks_even(p, fit_layout(p.width, p.height));
+    })) << "the window did not come back";
+
+    // Resized by hand (moved to the corner first, so that all of it is on the screen).
+    ASSERT_EQ(x("xdotool windowmove --sync " + window_ + " 0 0"), 0);
+    for (const auto& [w, h] : {std::pair{1000, 700}, std::pair{500, 400}}) {
+        ASSERT_EQ(x("xdotool windowsize --sync " + window_ + " " + std::to_string(w) + " " +
+                    std::to_string(h)),
+                  0);
+        const std::string name = "resized_" + std::to_string(w);
+        EXPECT_TRUE(await(name, [&](const Picture& p) {
+            return p.width == w && p.height == h && blocks_even(p, fit_layout(w, h));
+        })) << name;
+    }
+    key("q");
+    EXPECT_EQ(demo->wait(20s), 0) << read_file(dir_ / "demo.log");
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, WindowScaling,
+                         testing::Values(Desktop{"SXGA", 1280, 1024, 2},
+                                         Desktop{"FullHD", 1920, 1080, 2},
+                                         Desktop{"WXGA", 1366, 768, 1}),
+                         [](const testing::TestParamInfo<Desktop>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The frame count the demo shows in binary along the bottom of its page.
+std::string frame_bits(const Picture& p) {
+    std::string bits;
+    for (int bit = 0; bit < 16; ++bit) {
+        bits += Screen{p}.at(320 + bit * 8 + 4, 465) == LIT_PIXEL ? '1' : '0';
+    }
+    return bits;
+}
+
+// The pause banner (blue) over the middle of the picture.
+bool banner_shown(const Picture& p) {
+    int blue = 0;
+    for (int y = 200; y < 280; ++y) {
+        for (int x = 200; x < 440; x += 2) blue += Screen{p}.at(x, y) == TEXT_PALETTE[1];
+    }
+    return blue > 1000;
+}
+
+TEST_F(WindowTest, LosingTheFocusStopsTheClockUntilItComesBack) {
+    if (!installed("xdotool") || !installed("xwd") || !installed("convert") ||
+        !installed("xwininfo")) {
+        GTEST_SKIP() << "xdotool, xwd, xwininfo or convert is not installed";
+    }
+    const fs::path recorded = dir_ / "recorded.txt";
+    const auto started = std::chrono::steady_clock::now();
+    auto demo = start_demo({"--record", recorded.string()});
+    ASSERT_TRUE(find_window()) << read_file(dir_ / "demo.log");
+    ASSERT_TRUE(await("text", text_shown));
+    key("g");
+    ASSERT_TRUE(await("graphics", [](const Picture& p) {
+        return Screen{p}.at(500, 100) == LIT_PIXEL && frame_bits(p) != std::string(16, '0');
+    }));
+
+    // The focus goes to the desktop for two seconds.
+    const std::string root = root_window();
+    ASSERT_FALSE(root.empty());
+    ASSERT_EQ(x("xdotool windowfocus " + root), 0);
+    const auto paused = await("paused", banner_shown);
+    ASSERT_TRUE(paused) << "no pause shown";
+    std::this_thread::sleep_for(2s);
+    const auto still = screenshot("still");
+    ASSERT_TRUE(still);
+    EXPECT_EQ(frame_bits(*still), frame_bits(*paused)) << "frames went on while paused";
+    EXPECT_TRUE(banner_shown(*still));
+
+    // Back to the window: the frames go on from where they stood, the banner is gone.
+    ASSERT_TRUE(find_window());
+    const auto resumed = await("resumed", [&](const Picture& p) {
+        return !banner_shown(p) && frame_bits(p) != frame_bits(*paused);
+    });
+    ASSERT_TRUE(resumed) << "play did not resume";
+    key("q");
+    ASSERT_EQ(demo->wait(20s), 0) << read_file(dir_ / "demo.log");
+    const double real_seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+    // The recording's time left out the pause: it is short of the real time by at least
+    // most of the two seconds.
+    std::ifstream in(recorded);
+    uint64_t ticks = 0;
+    for (std::string word; in >> word;) {
+        uint64_t count = 0;
+        if (word == "wait" && in >> count) ticks += count * FRAME_TICKS;
+        if (word == "ticks" && in >> count) ticks += count;
+    }
+    const double virtual_seconds = static_cast<double>(ticks) / TIMER_HZ;
+    EXPECT_LT(virtual_seconds, real_seconds - 1.5) << read_file(recorded);
+    EXPECT_GT(virtual_seconds, 0.5);
+}
+
+TEST_F(WindowTest, F12SavesWhatIsShownAsANumberedPng) {
+    if (!installed("xdotool") || !installed("xwd") || !installed("convert")) {
+        GTEST_SKIP() << "xdotool, xwd or convert is not installed";
+    }
+    std::ofstream(dir_ / "machine_demo-001.png") << "the player's own";
+    auto demo = start_demo({});
+    ASSERT_TRUE(find_window()) << read_file(dir_ / "demo.log");
+    ASSERT_TRUE(await("text", text_shown));
+    const auto saved = [&](const std::string& name) {
+        const auto end = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < end) {
+            if (read_file(dir_ / "demo.log").find("screenshot saved as " + name + "\n") !=
+                std::string::npos) {
+                return true;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    };
+    key("F12");
+    ASSERT_TRUE(saved("machine_demo-002.png")) << read_file(dir_ / "demo.log");
+    key("g");
+    ASSERT_TRUE(
+        await("graphics", [](const Picture& p) { return Screen{p}.at(500, 100) == LIT_PIXEL; }));
+    key("F12");
+    ASSERT_TRUE(saved("machine_demo-003.png")) << read_file(dir_ / "demo.log");
+    key("q");
+    ASSERT_EQ(demo->wait(20s), 0) << read_file(dir_ / "demo.log");
+    EXPECT_EQ(read_file(dir_ / "machine_demo-001.png"), "the player's own");
+
+    // The text screen at its cells' size: the colour blocks in their places.
+    const auto text = test_support::read_png(dir_ / "machine_demo-002.png");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->width, SCREEN_WIDTH);
+    EXPECT_EQ(text->height, TEXT_ROWS * FONT_HEIGHT);
+    for (int colour = 0; colour < 16; ++colour) {
+        EXPECT_EQ(text->at((4 + 2 * colour) * FONT_WIDTH, 10 * FONT_HEIGHT),
+                  TEXT_PALETTE[static_cast<size_t>(colour)]);
+        EXPECT_EQ(text->at((6 + 2 * colour) * FONT_WIDTH - 1, 11 * FONT_HEIGHT - 1),
+                  TEXT_PALETTE[static_cast<size_t>(colour)]);
+    }
+    EXPECT_EQ(text->at(4 * FONT_WIDTH, 4 * FONT_HEIGHT), 0xAA0000u);
+
+    // The page at 640 x 480: the test pattern.
+    const auto page = test_support::read_png(dir_ / "machine_demo-003.png");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->width, SCREEN_WIDTH);
+    EXPECT_EQ(page->height, SCREEN_HEIGHT);
+    EXPECT_EQ(page->at(0, 0), LIT_PIXEL);
+    EXPECT_EQ(page->at(639, 479), LIT_PIXEL);
+    EXPECT_EQ(page->at(1, 1), DARK_PIXEL);
+    EXPECT_EQ(page->at(64, 64), LIT_PIXEL);
+    EXPECT_EQ(page->at(72, 64), DARK_PIXEL);
+    EXPECT_EQ(page->at(340, 300), LIT_PIXEL);
+    EXPECT_EQ(page->at(341, 300), DARK_PIXEL);
+    // One line on standard output for each.
+    const std::string log = read_file(dir_ / "demo.log");
+    size_t lines = 0;
+    for (size_t at = 0; (at = log.find("screenshot", at)) != std::string::npos; ++at) ++lines;
+    EXPECT_EQ(lines, 2u) << log;
 }
 
 TEST(NoDisplay, OpenWindowSaysToRunHeadless) {

@@ -1,0 +1,183 @@
+#include "replay.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iomanip>
+#include <sstream>
+#include <stdexcept>
+
+namespace golden {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Where the case file's names point: the built programs and data, and the stored files.
+fs::path resolve(const std::string& where, const fs::path& case_dir) {
+    const auto colon = where.find(':');
+    if (colon == std::string::npos) throw std::runtime_error("bad data source " + where);
+    const std::string kind = where.substr(0, colon);
+    const std::string name = where.substr(colon + 1);
+    if (kind == "built" && name == "GAMEDATA") return GAMEDATA_FILE;
+    if (kind == "built") return fs::path(LANDSCAPES_DIR) / name;
+    if (kind == "blob") return case_dir.parent_path().parent_path() / "blobs" / name;
+    throw std::runtime_error("bad data source " + where);
+}
+
+std::string program_path(const std::string& program) {
+    if (program == "orbiment") return ORBIMENT;
+    if (program == "cragsmith") return CRAGSMITH;
+    throw std::runtime_error("unknown program " + program);
+}
+
+uint64_t fnv1a(const std::string& bytes) {
+    uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : bytes) {
+        hash ^= static_cast<uint8_t>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    return hash;
+}
+
+// The data folder after the run: one line per file, its size and a hash of its bytes.
+std::string listing(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    std::ostringstream out;
+    for (const auto& name : names) {
+        const std::string bytes = read_file(dir / name);
+        out << name << ' ' << bytes.size() << ' ' << std::hex << std::setw(16) << std::setfill('0')
+            << fnv1a(bytes) << std::dec << '\n';
+    }
+    return out.str();
+}
+
+int run(const std::vector<std::string>& args, const fs::path& output) {
+    std::vector<char*> argv;
+    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("cannot start " + args[0]);
+    if (pid == 0) {
+        const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) {
+            dup2(fd, 1);
+            dup2(fd, 2);
+            close(fd);
+        }
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A temporary folder, removed with everything in it.
+class TempDir {
+  public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "golden-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+}  // namespace
+
+const std::vector<std::string>& dump_names() {
+    static const std::vector<std::string> names{"exit",       "stderr.txt", "state.txt",
+                                                "screen.out", "sound.txt",  "files.txt"};
+    return names;
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path.string());
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<fs::path> cases(const fs::path& root) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(root / "cases")) {
+        if (entry.is_directory()) found.push_back(entry.path());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+Dumps replay(const fs::path& case_dir) {
+    const TempDir temp;
+    const fs::path data = temp.path() / "data";
+    fs::create_directory(data);
+    std::string program;
+    std::istringstream description(read_file(case_dir / "case.txt"));
+    for (std::string line; std::getline(description, line);) {
+        std::istringstream words(line);
+        std::string key, name, where;
+        words >> key;
+        if (key == "program") words >> program;
+        if (key == "data") {
+            words >> name >> where;
+            fs::copy_file(resolve(where, case_dir), data / name);
+        }
+    }
+    const fs::path out = temp.path() / "out";
+    fs::create_directory(out);
+    const int status =
+        run({program_path(program), "--headless", "--data", data.string(), "--input",
+             (case_dir / "script.txt").string(), "--dump-state", (out / "state.txt").string(),
+             "--dump-screen", (out / "screen.out").string(), "--sound-log",
+             (out / "sound.txt").string()},
+            out / "stderr.txt");
+    Dumps dumps;
+    dumps["exit"] = std::to_string(status) + "\n";
+    for (const auto& name : {"stderr.txt", "state.txt", "screen.out", "sound.txt"}) {
+        dumps[name] = fs::exists(out / name) ? read_file(out / name) : std::string();
+    }
+    // The temporary folder's name changes from run to run.
+    std::string& messages = dumps["stderr.txt"];
+    const std::string folder = temp.path().string();
+    for (size_t at; (at = messages.find(folder)) != std::string::npos;) {
+        messages.replace(at, folder.size(), "RUN");
+    }
+    dumps["files.txt"] = listing(data);
+    return dumps;
+}
+
+Dumps stored(const fs::path& case_dir) {
+    Dumps dumps;
+    for (const auto& name : dump_names()) {
+        const fs::path path = case_dir / "expected" / name;
+        dumps[name] = fs::exists(path) ? read_file(path) : std::string("(missing)");
+    }
+    return dumps;
+}
+
+void store(const fs::path& case_dir, const Dumps& dumps) {
+    fs::create_directories(case_dir / "expected");
+    for (const auto& [name, contents] : dumps) {
+        std::ofstream out(case_dir / "expected" / name, std::ios::binary);
+        out << contents;
+        if (!out) throw std::runtime_error("cannot write " + (case_dir / name).string());
+    }
+}
+
+}  // namespace golden

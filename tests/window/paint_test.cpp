@@ -1,0 +1,290 @@
+// The window's picture painted in software: where it goes and at what size, that every
+// text cell and page byte comes out the same size however large, that only changed page
+// rows are painted again, and the PNG screenshot of what is shown.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/screenshot.h"
+#include "platform/window_font.h"
+#include "platform/window_icon.h"
+#include "platform/window_paint.h"
+#include "platform/window_render.h"
+#include "tests/support/png.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::read_png;
+
+SurfaceColours rgb_colours() {
+    SurfaceColours colours;
+    colours.lit = LIT_PIXEL;
+    colours.dark = DARK_PIXEL;
+    colours.text = TEXT_PALETTE;
+    return colours;
+}
+
+struct Surface {
+    int width, height;
+    std::vector<uint32_t> data;
+    Surface(int w, int h) : width(w), height(h), data(static_cast<size_t>(w) * h, 0x123456) {}
+    Pixels pixels() { return Pixels{data.data(), width, height, width}; }
+    uint32_t at(int x, int y) const { return data[static_cast<size_t>(y) * width + x]; }
+};
+
+// A text screen with every character in a spread of colours, the cursor on.
+void fill_text(Machine& machine, VideoMode mode) {
+    machine.set_mode(mode);
+    const int columns = machine.text().columns();
+    for (int row = 0; row < TEXT_ROWS; ++row) {
+        for (int col = 0; col < columns; ++col) {
+            machine.set_cursor(row, col);
+            machine.write_char_attr(static_cast<uint8_t>(row * columns + col),
+                                    static_cast<uint8_t>((row * 7 + col) & 0x7F));
+        }
+    }
+    machine.set_cursor(12, 7);
+}
+
+void fill_page(Machine& machine) {
+    machine.set_mode(VideoMode::Graphics);
+    auto page = machine.vga().page();
+    for (int i = 0; i < PAGE_BYTES; ++i) page[i] = static_cast<uint8_t>(i * 37 + i / 80);
+}
+
+TEST(Layout, OpensAtTheLargestWholeScaleAndFitsEvenCells) {
+    struct Case {
+        int width, height, cell_w, left, top;
+    };
+    const Case cases[] = {
+        {640, 480, 8, 0, 0},        // 1x exactly
+        {1280, 1024, 16, 0, 32},    // 2x
+        {1920, 1080, 16, 320, 60},  // 2x: 3x is too tall
+        {2560, 1440, 24, 320, 0},   // 3x
+        {1366, 768, 12, 203, 24},   // between 1x and 2x: cells of 12 x 24
+        {1000, 700, 11, 60, 20},    //
+        {800, 480, 8, 80, 0},       // 1x wider than needed
+        {500, 400, 6, 10, 20},      // smaller than the screen: 6 x 12
+        {40, 30, 1, 0, 0},          // never nothing
+    };
+    for (const Case& c : cases) {
+        const Layout layout = fit_layout(c.width, c.height);
+        EXPECT_EQ(layout.cell_w, c.cell_w) << c.width << "x" << c.height;
+        EXPECT_EQ(layout.left, c.left) << c.width << "x" << c.height;
+        EXPECT_EQ(layout.top, c.top) << c.width << "x" << c.height;
+        // Always the screen's 4:3 shape.
+        EXPECT_EQ(layout.width() * 3, layout.height() * 4);
+    }
+    EXPECT_EQ(fit_layout(1280, 960).whole_scale(), 2);
+    EXPECT_EQ(fit_layout(1366, 768).whole_scale(), 0);
+    EXPECT_EQ(opening_scale(1280, 1024 - 40), 2);
+    EXPECT_EQ(opening_scale(1366, 768 - 40), 1);
+    EXPECT_EQ(opening_scale(1920, 1080 - 40), 2);
+    EXPECT_EQ(opening_scale(3840, 2160 - 40), 4);
+    EXPECT_EQ(opening_scale(320, 200), 1);
+}
+
+// At 1x the painter draws exactly the picture the window has always shown.
+TEST(Painter, AtOneTimesMatchesTheScreenPixelForPixel) {
+    Machine machine;
+    for (const VideoMode mode : {VideoMode::Text80, VideoMode::Text40, VideoMode::Graphics}) {
+        if (mode == VideoMode::Graphics) {
+            fill_page(machine);
+        } else {
+            fill_text(machine, mode);
+        }
+        std::vector<uint32_t> expected(SCREEN_PIXELS);
+        render_screen(machine, std::span<uint32_t, SCREEN_PIXELS>(expected.data(), SCREEN_PIXELS),
+                      true);
+        Surface surface(SCREEN_WIDTH, SCREEN_HEIGHT);
+        Painter painter(rgb_colours());
+        painter.paint(machine, true, fit_layout(SCREEN_WIDTH, SCREEN_HEIGHT), surface.pixels(),
+                      true);
+        ASSERT_EQ(surface.data, expected) << static_cast<int>(mode);
+    }
+}
+
+// Every cell of a text screen and every byte of the page is painted as the same block of
+// window pixels, at whole and at fitted sizes: no uneven text.
+TEST(Painter, CellsComeOutEvenAtEverySize) {
+    for (const auto& [width, height] :
+         {std::pair{1280, 960}, std::pair{1366, 768}, std::pair{1000, 700}, std::pair{500, 400}}) {
+        const Layout layout = fit_layout(width, height);
+        const int cw = layout.cell_w, ch = layout.cell_h();
+        Surface surface(width, height);
+        Machine machine;
+        machine.set_mode(VideoMode::Text80);
+        machine.print_string(0, 0, 0x1E, std::string(80, 'W'));
+        machine.print_string(24, 0, 0x4F, std::string(80, '#'));
+        Painter painter(rgb_colours());
+        painter.paint(machine, false, layout, surface.pixels(), true);
+        const int text_top = layout.top + TEXT_TOP * ch / FONT_HEIGHT;
+        for (const int row : {0, 24}) {
+            const int y0 = text_top + row * ch;
+            for (int col = 1; col < 80; ++col) {
+                for (int y = 0; y < ch; ++y) {
+                    for (int x = 0; x < cw; ++x) {
+                        ASSERT_EQ(surface.at(layout.left + col * cw + x, y0 + y),
+                                  surface.at(layout.left + x, y0 + y))
+                            << width << "x" << height << " row " << row << " col " << col;
+                    }
+                }
+            }
+        }
+        // Black round the picture, nothing painted outside the window.
+        EXPECT_EQ(surface.at(0, 0), layout.left || layout.top ? DARK_PIXEL : TEXT_PALETTE[0]);
+
+        // The page: a byte's block depends on its value alone.
+        machine.set_mode(VideoMode::Graphics);
+        auto page = machine.vga().page();
+        for (int i = 0; i < PAGE_BYTES; ++i) page[i] = (i / BYTES_PER_ROW / 16) % 2 ? 0xA5 : 0x3C;
+        painter.paint(machine, false, layout, surface.pixels(), false);
+        for (int cell = 0; cell < 4; ++cell) {
+            for (int col = 1; col < 80; ++col) {
+                for (int y = 0; y < ch; ++y) {
+                    for (int x = 0; x < cw; ++x) {
+                        ASSERT_EQ(
+                            surface.at(layout.left + col * cw + x, layout.top + cell * ch + y),
+                            surface.at(layout.left + x, layout.top + cell * ch + y))
+                            << width << "x" << height;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(Painter, PaintsOnlyThePageRowsThatChanged) {
+    Machine machine;
+    fill_page(machine);
+    const Layout layout = fit_layout(1280, 960);
+    Surface surface(1280, 960);
+    Painter painter(rgb_colours());
+    const auto first = painter.paint(machine, false, layout, surface.pixels(), false);
+    ASSERT_EQ(first.size(), 1u);  // everything, the first time
+    EXPECT_EQ(first[0].h, 960);
+    EXPECT_TRUE(painter.paint(machine, false, layout, surface.pixels(), false).empty());
+
+    // Rows 100 and 101 and row 300: two runs, each row shown twice as tall.
+    auto page = machine.vga().page();
+    page[100 * BYTES_PER_ROW + 3] ^= 0xFF;
+    page[101 * BYTES_PER_ROW + 79] ^= 0x01;
+    page[300 * BYTES_PER_ROW] ^= 0x80;
+    const auto painted = painter.paint(machine, false, layout, surface.pixels(), false);
+    ASSERT_EQ(painted.size(), 2u);
+    EXPECT_EQ(painted[0].y, 200);
+    EXPECT_EQ(painted[0].h, 4);
+    EXPECT_EQ(painted[1].y, 600);
+    EXPECT_EQ(painted[1].h, 2);
+    EXPECT_EQ(painted[0].w, 1280);
+    for (int y = 0; y < 960; ++y) {
+        for (int x = 0; x < 1280; x += 3) {
+            const bool lit = (page[(y / 2) * BYTES_PER_ROW + x / 16] & (0x80 >> (x / 2 % 8))) != 0;
+            ASSERT_EQ(surface.at(x, y), lit ? LIT_PIXEL : DARK_PIXEL) << x << "," << y;
+        }
+    }
+    // A new size paints everything again.
+    const auto resized =
+        painter.paint(machine, false, fit_layout(1366, 768), surface.pixels(), false);
+    ASSERT_EQ(resized.size(), 1u);
+}
+
+TEST(Banner, SitsInTheMiddleOfThePictureInWholeCells) {
+    Surface surface(1366, 768);
+    const Layout layout = fit_layout(1366, 768);
+    const std::string_view lines[] = {"PAUSED", "a longer second line"};
+    const PaintedRect box = paint_banner(lines, layout, rgb_colours(), surface.pixels());
+    EXPECT_EQ(box.w, (20 + 4) * layout.cell_w);
+    EXPECT_EQ(box.h, 4 * layout.cell_h());
+    EXPECT_EQ(box.x - layout.left, layout.left + layout.width() - box.x - box.w);
+    EXPECT_EQ(surface.at(box.x + box.w / 2, box.y + layout.cell_h() + 1), TEXT_PALETTE[1]);
+    EXPECT_EQ(surface.at(box.x - 1, box.y), 0x123456u);  // nothing outside it
+}
+
+TEST(Icon, IsTheModuleOnABlackSquare) {
+    ASSERT_EQ(ICON_ROWS.size(), 24u);
+    const std::vector<uint32_t> icon = icon_pixels(48);
+    ASSERT_EQ(icon.size(), 48u * 48u);
+    EXPECT_EQ(icon[0], 0u);  // a round corner: clear
+    EXPECT_EQ(icon[24 * 48 + 2], 0xFF000000u);
+    int lit = 0, hull = 0;
+    for (const uint32_t p : icon) lit += p == 0xFFFFFFFF;
+    for (const auto row : ICON_ROWS)
+        for (const char c : row) hull += c != '.';
+    EXPECT_EQ(lit, hull * 4);  // each of the module's pixels as a 2 x 2 block
+}
+
+class Screenshot : public testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::path(testing::TempDir()) / ("screenshot_test_" + std::to_string(getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(dir_);
+    }
+    fs::path dir_;
+};
+
+TEST_F(Screenshot, IsWhatTheScreenShowsAtItsOwnSize) {
+    Machine machine;
+    for (const VideoMode mode : {VideoMode::Graphics, VideoMode::Text80, VideoMode::Text40}) {
+        if (mode == VideoMode::Graphics) {
+            fill_page(machine);
+        } else {
+            fill_text(machine, mode);
+        }
+        Surface surface(SCREEN_WIDTH, SCREEN_HEIGHT);
+        Painter painter(rgb_colours());
+        painter.paint(machine, true, fit_layout(SCREEN_WIDTH, SCREEN_HEIGHT), surface.pixels(),
+                      true);
+        std::string error;
+        const auto path = save_screenshot(painter.shown(), dir_, "shot", error);
+        ASSERT_TRUE(path) << error;
+        const auto png = read_png(*path);
+        ASSERT_TRUE(png) << path->string();
+        const int height = mode == VideoMode::Graphics ? SCREEN_HEIGHT : TEXT_ROWS * FONT_HEIGHT;
+        const int top = mode == VideoMode::Graphics ? 0 : TEXT_TOP;
+        ASSERT_EQ(png->width, SCREEN_WIDTH);
+        ASSERT_EQ(png->height, height);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < SCREEN_WIDTH; ++x) {
+                ASSERT_EQ(png->at(x, y), surface.at(x, top + y)) << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST_F(Screenshot, TakesTheNextFreeNumberAndNeverOverwrites) {
+    std::ofstream(dir_ / "orbiment-001.png") << "the player's own";
+    std::ofstream(dir_ / "orbiment-003.png") << "another";
+    Machine machine;
+    Painter painter(rgb_colours());
+    std::string error;
+    const auto second = save_screenshot(painter.shown(), dir_, "orbiment", error);
+    ASSERT_TRUE(second) << error;
+    EXPECT_EQ(second->filename(), "orbiment-002.png");
+    const auto fourth = save_screenshot(painter.shown(), dir_, "orbiment", error);
+    ASSERT_TRUE(fourth) << error;
+    EXPECT_EQ(fourth->filename(), "orbiment-004.png");
+    std::ifstream in(dir_ / "orbiment-001.png");
+    std::string kept;
+    std::getline(in, kept);
+    EXPECT_EQ(kept, "the player's own");
+
+    // A folder that cannot be written says why.
+    const auto none = save_screenshot(painter.shown(), dir_ / "missing", "orbiment", error);
+    EXPECT_FALSE(none);
+    EXPECT_NE(error.find("missing"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace platform
