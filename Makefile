@@ -4,7 +4,7 @@ SOAK_FRAMES ?= 1000000
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all build run edit play test bench fuzz soak goldens deps clean
+.PHONY: all build run edit play test bench fuzz soak goldens deps clean web serve test-web deps-web
 
 all: build
 
@@ -61,5 +61,22 @@ goldens:
 	cmake --build build-test -j $(JOBS) --target golden_update
 	build-test/tests/golden/golden_update
 
+# The browser version: a static site in build-web/site, built with Debian's emscripten
+# (the native build makes its data); `make serve` shows it on localhost.
+WEB_PORT ?= 8000
+
+deps-web:
+	scripts/install-deps web
+
+web: deps-web build
+	scripts/build-web build build-web $(JOBS)
+
+serve: web
+	@echo "Open http://localhost:$(WEB_PORT)/ (Ctrl+C stops the server)"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build-web/site
+
+test-web: web
+	cd tests/web && ORB_SITE=../../build-web/site ORB_NATIVE=../../build node --test
+
 clean:
-	rm -rf build build-test build-bench build-fuzz
+	rm -rf build build-test build-bench build-fuzz build-web

@@ -11,7 +11,8 @@ void Editor::CLEAR_SCREEN() {
     platform::Vga& vga = machine_.vga();
     vga.set_bit_mask(0xFF);
     // Whole-byte writes of 0 under the full mask: the page is simply zeroed.
-    std::ranges::fill(vga.page(), uint8_t{0});
+    const auto page = vga.page();
+    std::fill(page.begin(), page.end(), uint8_t{0});
 }
 
 void Editor::DRAW_EDIT_WINDOW() {

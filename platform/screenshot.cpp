@@ -66,7 +66,8 @@ int screenshot_height(const ShownScreen& shown) {
 bool write_png(const ShownScreen& shown, std::FILE* out, std::string& error) {
     const bool graphics = shown.mode == VideoMode::Graphics;
     const int width = screenshot_width(shown);
-    const int height = screenshot_height(shown);
+    // volatile: an optimised build otherwise warns that the error jump below may clobber it.
+    const volatile int height = screenshot_height(shown);
     // Everything with a destructor is made before the jump point that errors come back to.
     const std::vector<uint8_t> pixels = graphics ? std::vector<uint8_t>() : text_pixels(shown);
     std::vector<png_color> palette(16);
