@@ -47,7 +47,7 @@ void Editor::GET_KEY() {
 }
 
 Next Editor::act_on_key(uint8_t key) {
-    if (FULL_FLAG == 1 && stopped_when_full(key)) return Next::Edit;
+    if (cursor.FULL_FLAG == 1 && stopped_when_full(key)) return Next::Edit;
     switch (key) {
         case common::KEY_Q:
             return EXIT();
@@ -75,7 +75,7 @@ Next Editor::act_on_key(uint8_t key) {
             ADD_MISSILE();
             break;
         case KEY_BACKSPACE:
-            if (X_BYTE > 0) ERASER();
+            if (cursor.X_BYTE > 0) ERASER();
             break;
         case '6':
         case 'l':
@@ -105,18 +105,18 @@ Next Editor::act_on_key(uint8_t key) {
 }
 
 bool Editor::complete_landscape() {
-    if (X_BYTE < common::SCREEN_COLUMNS) return false;
+    if (cursor.X_BYTE < common::SCREEN_COLUMNS) return false;
     // Each step draws the next pixel of the cursor's row; past the eighth it opens the
     // closing column. At the column limit, or with the pool full, no closing column can be
     // opened: the row is drawn to the column's last pixel and the cursor's column closes
     // the landscape.
     do {
-        const int16_t column = X_BYTE;
-        const uint8_t bit = BIT;
+        const int16_t column = cursor.X_BYTE;
+        const uint8_t bit = cursor.BIT;
         MOVE_RIGHT();
-        if (X_BYTE == column && BIT == bit) break;
-    } while (BIT != 0);
-    tables_.set_MAX_OFF(uint16_t((X_BYTE - common::SCREEN_COLUMNS) * 8));
+        if (cursor.X_BYTE == column && cursor.BIT == bit) break;
+    } while (cursor.BIT != 0);
+    tables_.set_max_off(uint16_t((cursor.X_BYTE - common::SCREEN_COLUMNS) * 8));
     return true;
 }
 
@@ -129,10 +129,10 @@ Next Editor::EXIT() {
     machine_.set_mode(platform::VideoMode::Text80);
     machine_.keyboard_repeat_reset();
     std::string error;
-    if (common::save_landscape(machine_.data(), slot(), tables_, error)) return Next::Quit;
+    if (common::save_landscape(machine_.data(), startup.slot(), tables_, error)) return Next::Quit;
 
     // The old file, if any, is untouched. Say so, and let the user go on and try again.
-    const std::string name(FILENAME.data());
+    const std::string name(startup.FILENAME.data());
     std::cerr << "cragsmith: cannot save " << name << ": " << error << "\n";
     machine_.print_string(0, 0, common::ERROR_ATTRIBUTE,
                           "The landscape could not be saved in " + name + ":");
