@@ -127,6 +127,7 @@ void Game::RESTART() {
     frame.FAST_CYCLE = 0;
     guns.NEW_MODULE_CYCLES = 0;
     landing.MISSILE_COUNTER = 0;
+    landing.landing_on_rubble = false;
     flight.HSPEED = 0;
     flight.VSPEED = 0;
     flight.ROTATION = 0;

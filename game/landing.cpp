@@ -17,6 +17,8 @@ constexpr int16_t SILO_SPARK_RISE = -400;
 }  // namespace
 
 void Game::LANDING() {
+    const bool on_rubble = landing.landing_on_rubble;
+    landing.landing_on_rubble = false;
     // Only the upright module lands, and a landed module cannot turn.
     if (flight.ROTATION != 0) return;
     const int touch_byte = sprite.BITE + TOUCH_ROW_BYTE;
@@ -35,11 +37,15 @@ void Game::LANDING() {
         landing.LANDED = 1;
         flight.VSPEED = 0;
         flight.HSPEED = 0;
-        tune.start(GameData::offset(Item::LANDED_SOUND));
+        // Mended: the touch-down on the rubble of a silo just destroyed leaves the bonus or
+        // champion message and its tune alone; they would otherwise be cut after a frame.
+        if (!on_rubble) tune.start(GameData::offset(Item::LANDED_SOUND));
         frame.CUT_THRUST = -1;
         flow.THRUST_OFFSET = flow.DEFAULT_THRUST;
-        frame.BLOCK_MESSAGE = 0;
-        ERASE_MESSAGE();
+        if (!on_rubble) {
+            frame.BLOCK_MESSAGE = 0;
+            ERASE_MESSAGE();
+        }
         const int column = static_cast<int16_t>(flight.NEW_X_POS + view.NEW_X_OFFSET) >> 3;
         for (int m = column; m <= column + 2; ++m) {
             if (landscape.GUN_TABLE(m) != common::SILO_COLUMN) continue;
@@ -101,6 +107,7 @@ void Game::destroy_missile() {
                          SILO_SPARKS, SILO_SPARK_SPEED, SILO_SPARK_RISE);
     // The module now stands over the rubble and falls.
     landing.LANDED = 0;
+    landing.landing_on_rubble = true;
 }
 
 // One half of a shake: the view moves by rows and the module is drawn that much the other

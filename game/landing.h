@@ -27,6 +27,9 @@ struct LandingState {
     uint16_t TARGET_MISSILE = 0;   // the left column of the silo stood on
     uint16_t MISSILE_COUNTER = 0;  // frames stood on the silo, 0 when not on one
     uint16_t MISSILES_WASTED = 0;  // silos destroyed towards the next bonus module
+    // Set when a silo has just been destroyed under the module, for the one LANDING that
+    // follows: the module stands on the rubble and touches down again at once.
+    bool landing_on_rubble = false;
 };
 
 // The touch-down mask for the module's pixel offset b: image columns 5 (or 8 - b) to 14

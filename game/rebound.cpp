@@ -127,9 +127,14 @@ void Game::COLLISION_SETUP() {
     rebound.SLOPE_ANGLE = slope_angle(data, landscape, column);
     const int16_t theta = motion_angle(data, flight.HSPEED, flight.VSPEED);
 
-    // A wreck that no direction frees within its 30 steps has no place to go: the program
-    // ends through EXIT, back in text mode with status 0.
-    if (!FIND_STARTING_POSITION(theta)) EXIT();
+    // Mended: a wreck that no direction frees within its 30 steps stays where it is and
+    // does not rebound; the crash sequence goes on from there, instead of the whole
+    // program ending in the middle of a game without a report card.
+    const bool freed = FIND_STARTING_POSITION(theta);
+    if (!freed) {
+        flight.X_MODIFIER = 0;
+        flight.Y_MODIFIER = 0;
+    }
 
     const auto wx = static_cast<int16_t>(flight.X_POS + view.X_OFFSET);
     const auto wy = static_cast<int16_t>(flight.Y_POS + view.Y_OFFSET);
@@ -143,8 +148,8 @@ void Game::COLLISION_SETUP() {
     const Rebound bounce = rebound_velocity(data, rho, rebound.HYPOTENUSE);
     rebound.H_FLAG = bounce.h_flag;
     rebound.V_FLAG = bounce.v_flag;
-    flight.HSPEED = bounce.hspeed;
-    flight.VSPEED = bounce.vspeed;
+    flight.HSPEED = freed ? bounce.hspeed : int16_t{0};
+    flight.VSPEED = freed ? bounce.vspeed : int16_t{0};
     // Kept: SPEED stays the 16-bit word it is: past 32767 (only the hardest crashes) it reads as a
     // negative spread, 65536 less, which the random sign of each share makes harmless.
     sparks.SPEED = static_cast<int16_t>(uint32_t{rebound.SPARK_HYPOTENUSE} * 8 / 10);

@@ -11,7 +11,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -87,6 +89,39 @@ class Child {
   private:
     pid_t pid_ = -1;
 };
+
+// An RGB picture read from a PPM file.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    uint32_t at(int x, int y) const {
+        const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+        return uint32_t{rgb[i]} << 16 | uint32_t{rgb[i + 1]} << 8 | rgb[i + 2];
+    }
+};
+
+inline std::optional<Picture> read_ppm(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    // The header's fields, skipping comments, which ImageMagick writes.
+    auto field = [&in](auto& value) {
+        while (in >> std::ws && in.peek() == '#') in.ignore(1 << 16, '\n');
+        return static_cast<bool>(in >> value);
+    };
+    std::string magic;
+    int max = 0;
+    Picture p;
+    if (!field(magic) || !field(p.width) || !field(p.height) || !field(max) || magic != "P6" ||
+        max != 255) {
+        return {};
+    }
+    in.get();
+    p.rgb.resize(static_cast<size_t>(p.width) * p.height * 3);
+    if (!in.read(reinterpret_cast<char*>(p.rgb.data()),
+                 static_cast<std::streamsize>(p.rgb.size()))) {
+        return {};
+    }
+    return p;
+}
 
 // A runtime folder of the session's own for a program run under test (SDL and the
 // libraries below it want one), made private as the desktop's is; returns the setting.

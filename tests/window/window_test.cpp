@@ -32,6 +32,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test_support::Child;
 using test_support::installed;
+using test_support::Picture;
+using test_support::read_ppm;
 
 std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -40,47 +42,14 @@ std::string read_file(const fs::path& path) {
     return out.str();
 }
 
-// An RGB picture read from a PPM file.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    uint32_t at(int x, int y) const {
-        const size_t i = (static_cast<size_t>(y) * width + x) * 3;
-        return uint32_t{rgb[i]} << 16 | uint32_t{rgb[i + 1]} << 8 | rgb[i + 2];
-    }
-};
-
-std::optional<Picture> read_ppm(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    // The header's fields, skipping comments, which ImageMagick writes.
-    auto field = [&in](auto& value) {
-        while (in >> std::ws && in.peek() == '#') in.ignore(1 << 16, '\n');
-        return static_cast<bool>(in >> value);
-    };
-    std::string magic;
-    int max = 0;
-    Picture p;
-    if (!field(magic) || !field(p.width) || !field(p.height) || !field(max) || magic != "P6" ||
-        max != 255) {
-        return {};
-    }
-    in.get();
-    p.rgb.resize(static_cast<size_t>(p.width) * p.height * 3);
-    if (!in.read(reinterpret_cast<char*>(p.rgb.data()),
-                 static_cast<std::streamsize>(p.rgb.size()))) {
-        return {};
-    }
-    return p;
-}
-
 class WindowTest : public testing::Test {
   protected:
     void SetUp() override {
         if (!installed("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
         std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
         std::replace(test.begin(), test.end(), '/', '_');  // parameterised tests' names
-        dir_ = fs::path(testing::TempDir()) /
-               ("window_test_" + std::to_string(getpid()) + "_" + test);
+        dir_ =
+            fs::path(testing::TempDir()) / ("window_test_" + std::to_string(getpid()) + "_" + test);
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         start_display();
