@@ -16,7 +16,7 @@ namespace {
 // A rugged landscape: every column a steep stroke between two heights, so that each
 // column holds dozens of rows.
 void rugged(common::Landscape& land, int last_column) {
-    land.set_MAX_OFF(static_cast<uint16_t>((last_column - 80) * 8));
+    land.set_max_off(static_cast<uint16_t>((last_column - 80) * 8));
     int next = 0;
     int previous = 16000;
     for (int c = 0; c <= last_column; ++c) {
@@ -24,11 +24,11 @@ void rugged(common::Landscape& land, int last_column) {
             16000 + static_cast<int>(150 * std::sin(c / 9.0) + 60 * std::sin(c / 3.1));
         const int top = std::min(previous, level);
         const int rows = std::abs(level - previous) + 1;
-        land.set_FIRST_LANDSCAPE_TABLE(c, static_cast<uint16_t>(next));
+        land.set_first_landscape_table(c, static_cast<uint16_t>(next));
         land.set_record_top(next, static_cast<uint16_t>(top));
         land.set_record_row_count(next, static_cast<uint16_t>(rows));
         for (int r = 0; r < rows; ++r) {
-            land.set_MAIN_LANDSCAPE_TABLE(next + 4 + r, top + r == level ? 0xFF : 0x80);
+            land.set_main_landscape_table(next + 4 + r, top + r == level ? 0xFF : 0x80);
         }
         next += 4 + rows;
         previous = level;
@@ -46,18 +46,19 @@ struct Flight {
         std::copy_n(bytes.begin(), std::min(bytes.size(), g->data.block.size()),
                     g->data.block.begin());
         rugged(g->landscape, 400);
-        g->GAME_SETUP();
+        g->game_setup();
         g->RESTART();
         // Hovering above the highest point with the terrain in view below.
-        g->GRAVITY = 0;
-        g->Y_OFFSET = g->NEW_Y_OFFSET = static_cast<uint16_t>(g->HIGHEST_POINT - 300);
-        g->X_POS = g->NEW_X_POS = 345;
-        g->Y_POS = g->NEW_Y_POS = 150;
-        g->IGNORE_SCROLL = 1;
+        g->flow.GRAVITY = 0;
+        g->view.Y_OFFSET = g->view.NEW_Y_OFFSET =
+            static_cast<uint16_t>(g->stars.HIGHEST_POINT - 300);
+        g->flight.X_POS = g->flight.NEW_X_POS = 345;
+        g->flight.Y_POS = g->flight.NEW_Y_POS = 150;
+        g->sweep.IGNORE_SCROLL = 1;
     }
     // Every frame measured must be one of flight.
     bool flying(benchmark::State& state) const {
-        if (g->MODULE_COLLISION_FLAG == 0) return true;
+        if (g->frame.MODULE_COLLISION_FLAG == 0) return true;
         state.SkipWithError("the module hit something");
         return false;
     }
@@ -66,8 +67,8 @@ struct Flight {
 void BM_FrameWithFullSweep(benchmark::State& state) {
     Flight flight;
     for (auto _ : state) {
-        flight.g->IGNORE_SCROLL = 1;
-        benchmark::DoNotOptimize(flight.g->frame());
+        flight.g->sweep.IGNORE_SCROLL = 1;
+        benchmark::DoNotOptimize(flight.g->run_frame());
     }
     flight.flying(state);
 }
@@ -75,13 +76,13 @@ BENCHMARK(BM_FrameWithFullSweep);
 
 void BM_FrameScrollingSideways(benchmark::State& state) {
     Flight flight;
-    flight.g->HSPEED = 3 * 512;  // three pixels a frame to the right, view following
+    flight.g->flight.HSPEED = 3 * 512;  // three pixels a frame to the right, view following
     for (auto _ : state) {
-        if (flight.g->X_OFFSET > 2000) {
-            flight.g->X_OFFSET = flight.g->NEW_X_OFFSET = 0;
-            flight.g->IGNORE_SCROLL = 1;
+        if (flight.g->view.X_OFFSET > 2000) {
+            flight.g->view.X_OFFSET = flight.g->view.NEW_X_OFFSET = 0;
+            flight.g->sweep.IGNORE_SCROLL = 1;
         }
-        benchmark::DoNotOptimize(flight.g->frame());
+        benchmark::DoNotOptimize(flight.g->run_frame());
     }
     flight.flying(state);
 }
@@ -89,7 +90,7 @@ BENCHMARK(BM_FrameScrollingSideways);
 
 void BM_FrameWithoutSweep(benchmark::State& state) {
     Flight flight;
-    for (auto _ : state) benchmark::DoNotOptimize(flight.g->frame());
+    for (auto _ : state) benchmark::DoNotOptimize(flight.g->run_frame());
     flight.flying(state);
 }
 BENCHMARK(BM_FrameWithoutSweep);
@@ -98,13 +99,14 @@ void BM_ModuleCollisionTest(benchmark::State& state) {
     Flight flight;
     game::Game& g = *flight.g;
     // Just above the ground under the module, so that every column is compared.
-    g.Y_MODIFIER = static_cast<int16_t>(g.landscape.top((g.NEW_X_POS + g.NEW_X_OFFSET) >> 3) -
-                                        (g.NEW_Y_POS + g.NEW_Y_OFFSET) - 20);
+    g.flight.Y_MODIFIER =
+        static_cast<int16_t>(g.landscape.top((g.flight.NEW_X_POS + g.view.NEW_X_OFFSET) >> 3) -
+                             (g.flight.NEW_Y_POS + g.view.NEW_Y_OFFSET) - 20);
     int16_t step = 0;
     for (auto _ : state) {
-        g.X_MODIFIER = static_cast<int16_t>(step++ & 7);
+        g.flight.X_MODIFIER = static_cast<int16_t>(step++ & 7);
         g.MODULE_COLLISION_TEST();
-        benchmark::DoNotOptimize(g.COLLISION_FLAG);
+        benchmark::DoNotOptimize(g.collision.COLLISION_FLAG);
     }
 }
 BENCHMARK(BM_ModuleCollisionTest);

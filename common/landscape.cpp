@@ -8,11 +8,11 @@ void Landscape::START_NEW_LANDSCAPE() {
     description[0] = uint8_t(DESCRIPTION_LENGTH);
     description[1] = uint8_t(DESCRIPTION_LENGTH >> 8);
     for (int i = 0; i < DESCRIPTION_LENGTH; ++i) set_description_char(i, ' ');
-    set_MAX_OFF(0);
-    set_FIRST_LANDSCAPE_TABLE(0, 0);
+    set_max_off(0);
+    set_first_landscape_table(0, 0);
     set_record_top(0, NEW_LANDSCAPE_TOP);
     set_record_row_count(0, 1);
-    set_MAIN_LANDSCAPE_TABLE(RECORD_HEADER, 0x80);
+    set_main_landscape_table(RECORD_HEADER, 0x80);
 }
 
 }  // namespace common

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <span>
 
+#include "common/bytes.h"
+
 namespace common {
 
 // --- layout of the block (and of the file), little-endian
@@ -110,26 +112,26 @@ class Landscape {
 
     // --- MAX_OFF: the largest horizontal view offset, in pixels
     uint16_t MAX_OFF() const { return word_at(MAX_OFF_AT); }
-    void set_MAX_OFF(uint16_t value) { set_word_at(MAX_OFF_AT, value); }
+    void set_max_off(uint16_t value) { set_word_at(MAX_OFF_AT, value); }
 
     // --- per-column tables
     uint8_t LAST_Y_BYTE(int column) const {
         return in(column, COLUMNS) ? bytes_[LAST_Y_BYTE_AT + column] : 0;
     }
-    void set_LAST_Y_BYTE(int column, uint8_t value) {
+    void set_last_y_byte(int column, uint8_t value) {
         if (in(column, COLUMNS)) bytes_[LAST_Y_BYTE_AT + column] = value;
     }
     uint8_t GUN_TABLE(int column) const {
         return in(column, COLUMNS) ? bytes_[GUN_TABLE_AT + column] : 0;
     }
-    void set_GUN_TABLE(int column, uint8_t value) {
+    void set_gun_table(int column, uint8_t value) {
         if (in(column, COLUMNS)) bytes_[GUN_TABLE_AT + column] = value;
     }
     // The pool offset of the column's record.
     uint16_t FIRST_LANDSCAPE_TABLE(int column) const {
         return in(column, COLUMNS) ? word_at(FIRST_LANDSCAPE_TABLE_AT + 2 * size_t(column)) : 0;
     }
-    void set_FIRST_LANDSCAPE_TABLE(int column, uint16_t offset) {
+    void set_first_landscape_table(int column, uint16_t offset) {
         if (in(column, COLUMNS)) set_word_at(FIRST_LANDSCAPE_TABLE_AT + 2 * size_t(column), offset);
     }
 
@@ -137,7 +139,7 @@ class Landscape {
     uint8_t MAIN_LANDSCAPE_TABLE(int offset) const {
         return in(offset, POOL_BYTES) ? bytes_[MAIN_LANDSCAPE_TABLE_AT + offset] : 0;
     }
-    void set_MAIN_LANDSCAPE_TABLE(int offset, uint8_t value) {
+    void set_main_landscape_table(int offset, uint8_t value) {
         if (in(offset, POOL_BYTES)) bytes_[MAIN_LANDSCAPE_TABLE_AT + offset] = value;
     }
     // A word of the pool; 0 and no write unless both of its bytes lie in the pool.
@@ -220,11 +222,8 @@ class Landscape {
     static constexpr bool in(int index, int size) {
         return static_cast<unsigned>(index) < static_cast<unsigned>(size);
     }
-    uint16_t word_at(size_t at) const { return uint16_t(bytes_[at] | (bytes_[at + 1] << 8)); }
-    void set_word_at(size_t at, uint16_t value) {
-        bytes_[at] = uint8_t(value);
-        bytes_[at + 1] = uint8_t(value >> 8);
-    }
+    uint16_t word_at(size_t at) const { return read_word(bytes_, at); }
+    void set_word_at(size_t at, uint16_t value) { write_word(bytes_, at, value); }
     struct Extent {
         size_t first;
         size_t count;

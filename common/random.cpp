@@ -1,5 +1,7 @@
 #include "common/random.h"
 
+#include "common/bytes.h"
+
 namespace common {
 
 void RandomState::FIX_RANDOM() {
@@ -10,7 +12,7 @@ void RandomState::FIX_RANDOM() {
 
 uint16_t RandomState::randomness_word(int index) const {
     const int low = (index & 1) * 2;
-    return static_cast<uint16_t>(RANDOMNESS[low] | (RANDOMNESS[low + 1] << 8));
+    return read_word(RANDOMNESS, low);
 }
 
 int16_t SCALE_BY_RANDOM(int16_t value, uint8_t sign, uint8_t factor) {

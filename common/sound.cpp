@@ -1,15 +1,15 @@
 #include "common/sound.h"
 
+#include "common/bytes.h"
 #include "common/timer.h"
 
 namespace common {
 
 namespace {
 
+// Hardened: past the end of the block reads as the end of the tune.
 uint16_t word_at(std::span<const uint8_t> block, uint32_t offset) {
-    // Past the end of the block reads as the end of the tune.
-    if (offset + 1 >= block.size()) return TUNE_END;
-    return static_cast<uint16_t>(block[offset] | (block[offset + 1] << 8));
+    return word_or(block, offset, TUNE_END);
 }
 
 }  // namespace
@@ -25,7 +25,7 @@ void TuneState::PLAY_SOUND(platform::Machine& machine, const TuneBank& bank) {
     if (word == TUNE_SIREN) {
         SOUND_DATA = bank.siren;
         word = word_at(bank.block, SOUND_DATA);
-        // A siren that itself starts with 0xFFFF (a damaged data file) would jump to
+        // Hardened: a siren that itself starts with 0xFFFF (a damaged data file) would jump to
         // itself for ever; it ends the tune instead.
         if (word == TUNE_END || word == TUNE_SIREN) {
             machine.speaker_off();

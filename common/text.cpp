@@ -5,8 +5,8 @@ namespace common {
 std::vector<uint8_t> make_text_record(std::string_view text) {
     const size_t count = std::min<size_t>(text.size(), 0xFFFF);
     std::vector<uint8_t> record(2 + count);
-    record[0] = uint8_t(count);
-    record[1] = uint8_t(count >> 8);
+    const auto header = text_header(count);
+    std::copy(header.begin(), header.end(), record.begin());
     std::copy_n(text.begin(), count, record.begin() + 2);
     return record;
 }

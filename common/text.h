@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/bytes.h"
 #include "platform/machine.h"
 
 namespace common {
@@ -18,11 +19,6 @@ namespace common {
 constexpr uint8_t ITEM_ATTRIBUTE = 2;        // green on black: items, directory lines
 constexpr uint8_t CURRENT_ATTRIBUTE = 0x20;  // black on green: the current item
 constexpr uint8_t ERROR_ATTRIBUTE = 7;       // light grey on black: error messages
-
-// The record's count word; 0 for a record too short to hold one.
-inline uint16_t text_count(std::span<const uint8_t> record) {
-    return record.size() < 2 ? 0 : uint16_t(record[0] | (record[1] << 8));
-}
 
 // The record's characters: count of them, cut at the end of the record's bytes.
 inline std::span<const uint8_t> text_chars(std::span<const uint8_t> record) {
@@ -34,8 +30,9 @@ inline std::span<const uint8_t> text_chars(std::span<const uint8_t> record) {
 template <size_t N>
 constexpr std::array<uint8_t, N + 1> text_record(const char (&text)[N]) {
     std::array<uint8_t, N + 1> record{};
-    record[0] = uint8_t(N - 1);
-    record[1] = uint8_t((N - 1) >> 8);
+    const auto header = text_header(N - 1);
+    record[0] = header[0];
+    record[1] = header[1];
     for (size_t i = 0; i + 1 < N; ++i) record[2 + i] = uint8_t(text[i]);
     return record;
 }

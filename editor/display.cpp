@@ -19,9 +19,9 @@ void Editor::DRAW_EDIT_WINDOW() {
     CLEAR_SCREEN();
     platform::Vga& vga = machine_.vga();
     vga.set_bit_mask(0xFF);
-    const int last = std::min<int>(X_BYTE, X_OFFSET + common::SCREEN_COLUMNS - 1);
-    for (int c = X_OFFSET; c <= last; ++c) {
-        int r = int(tables_.top(c)) - int(Y_OFFSET);
+    const int last = std::min<int>(cursor.X_BYTE, view.X_OFFSET + common::SCREEN_COLUMNS - 1);
+    for (int c = view.X_OFFSET; c <= last; ++c) {
+        int r = int(tables_.top(c)) - int(view.Y_OFFSET);
         int n = tables_.row_count(c);
         int k = 0;
         if (r < 0) {
@@ -34,33 +34,33 @@ void Editor::DRAW_EDIT_WINDOW() {
         if (r + n > platform::SCREEN_HEIGHT) n = platform::SCREEN_HEIGHT - r;
         const auto rows = tables_.rows(c);  // cut at the end of the pool
         for (int i = 0; i < n && size_t(k + i) < rows.size(); ++i) {
-            vga.write_whole((r + i) * platform::BYTES_PER_ROW + (c - X_OFFSET),
+            vga.write_whole((r + i) * platform::BYTES_PER_ROW + (c - view.X_OFFSET),
                             rows[size_t(k + i)]);
         }
     }
 }
 
 void Editor::SCROLL_RIGHT() {
-    int x = X_OFFSET + SCROLL_COLUMNS;
-    x = std::min(x, X_BYTE - (common::SCREEN_COLUMNS - 1));
-    X_OFFSET = int16_t(std::max(x, 0));
+    int x = view.X_OFFSET + SCROLL_COLUMNS;
+    x = std::min(x, cursor.X_BYTE - (common::SCREEN_COLUMNS - 1));
+    view.X_OFFSET = int16_t(std::max(x, 0));
 }
 
 void Editor::SCROLL_LEFT() {
-    X_OFFSET = int16_t(std::max(X_OFFSET - SCROLL_COLUMNS, 0));
+    view.X_OFFSET = int16_t(std::max(view.X_OFFSET - SCROLL_COLUMNS, 0));
 }
 
 void Editor::SCROLL_UP() {
-    Y_OFFSET = uint16_t(std::max(int(Y_OFFSET) - SCROLL_ROWS, 0));
+    view.Y_OFFSET = uint16_t(std::max(int(view.Y_OFFSET) - SCROLL_ROWS, 0));
 }
 
 void Editor::SCROLL_DOWN() {
-    Y_OFFSET = uint16_t(std::min<int>(Y_OFFSET + SCROLL_ROWS, LOWEST_Y_OFFSET));
+    view.Y_OFFSET = uint16_t(std::min<int>(view.Y_OFFSET + SCROLL_ROWS, LOWEST_Y_OFFSET));
 }
 
 void Editor::GRAPHIC_POINT(int x, int y) {
     // Outside the borders and the meter only the overview's landscape area is drawn on.
-    if (NO_CHECK != 1 && (y < OVERVIEW_TOP_ROW || y >= platform::SCREEN_HEIGHT)) return;
+    if (view.NO_CHECK != 1 && (y < OVERVIEW_TOP_ROW || y >= platform::SCREEN_HEIGHT)) return;
     if (x < 0 || x >= platform::SCREEN_WIDTH || y < 0 || y >= platform::SCREEN_HEIGHT) return;
     machine_.vga().GRAPHIC_POINT(x, y, 0xFF);
 }
@@ -78,7 +78,7 @@ void Editor::VERTICAL_LINE(int x, int y1, int y2) {
 }
 
 void Editor::DRAW_MESSAGE() {
-    if (BLOCK_MESSAGE == NO_MESSAGE) return;
+    if (view.BLOCK_MESSAGE == NO_MESSAGE) return;
     platform::Vga& vga = machine_.vga();
     vga.set_rotate(0);
     vga.set_bit_mask(0xFF);

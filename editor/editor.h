@@ -1,6 +1,10 @@
-// cragsmith, the landscape editor: one object that owns every global of the editor, with
-// its routines as members. Each subsystem keeps its fields in its own header and its
-// routines in its own source file.
+// cragsmith, the landscape editor: one object that owns all of the editor's state, with
+// its routines as members, one source file per subsystem. The state is held in parts, one
+// per subsystem, each declared in that subsystem's header: `cursor.X_BYTE`, `view.X_OFFSET`.
+//
+// Names: a routine or variable in ALL-CAPS is one the editor's rules name (the state dump
+// uses the same names); every routine, variable and part of our own is snake_case.
+// Constants are written in capitals either way.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +28,7 @@ namespace editor {
 // What the key loop does after a key.
 enum class Next : uint8_t { Edit, Quit };
 
-class Editor : public platform::Program, public StartupState, public CursorState, public ViewState {
+class Editor : public platform::Program {
   public:
     explicit Editor(platform::Machine& machine) : machine_(machine) {}
 
@@ -35,6 +39,11 @@ class Editor : public platform::Program, public StartupState, public CursorState
     common::Landscape& tables() { return tables_; }
     const common::Landscape& tables() const { return tables_; }
     platform::Machine& machine() { return machine_; }
+
+    // --- the state, one part per subsystem
+    StartupState startup;
+    CursorState cursor;
+    ViewState view;
 
     // --- start-up (startup.cpp)
     // The tables of a new landscape, with the cursor on its first pixel and the view on it.
@@ -120,8 +129,8 @@ class Editor : public platform::Program, public StartupState, public CursorState
     void tell_of_unfinished_saves();
     void edit_description();
     // The world Y of the cursor column's first row.
-    uint16_t cursor_top() const { return tables_.record_top(MAIN_OFFSET); }
-    uint16_t cursor_rows() const { return tables_.record_row_count(MAIN_OFFSET); }
+    uint16_t cursor_top() const { return tables_.record_top(cursor.MAIN_OFFSET); }
+    uint16_t cursor_rows() const { return tables_.record_row_count(cursor.MAIN_OFFSET); }
 
     platform::Machine& machine_;
     common::Landscape tables_;

@@ -48,7 +48,7 @@ void Editor::GET_KEY() {
 }
 
 Next Editor::act_on_key(uint8_t key) {
-    if (FULL_FLAG == 1 && stopped_when_full(key)) return Next::Edit;
+    if (cursor.FULL_FLAG == 1 && stopped_when_full(key)) return Next::Edit;
     switch (key) {
         case common::KEY_Q:
             return EXIT();
@@ -76,7 +76,7 @@ Next Editor::act_on_key(uint8_t key) {
             ADD_MISSILE();
             break;
         case KEY_BACKSPACE:
-            if (X_BYTE > 0) ERASER();
+            if (cursor.X_BYTE > 0) ERASER();
             break;
         case '6':
         case 'l':
@@ -106,18 +106,18 @@ Next Editor::act_on_key(uint8_t key) {
 }
 
 bool Editor::complete_landscape() {
-    if (X_BYTE < common::SCREEN_COLUMNS) return false;
+    if (cursor.X_BYTE < common::SCREEN_COLUMNS) return false;
     // Each step draws the next pixel of the cursor's row; past the eighth it opens the
     // closing column. At the column limit, or with the pool full, no closing column can be
     // opened: the row is drawn to the column's last pixel and the cursor's column closes
     // the landscape.
     do {
-        const int16_t column = X_BYTE;
-        const uint8_t bit = BIT;
+        const int16_t column = cursor.X_BYTE;
+        const uint8_t bit = cursor.BIT;
         MOVE_RIGHT();
-        if (X_BYTE == column && BIT == bit) break;
-    } while (BIT != 0);
-    tables_.set_MAX_OFF(uint16_t((X_BYTE - common::SCREEN_COLUMNS) * 8));
+        if (cursor.X_BYTE == column && cursor.BIT == bit) break;
+    } while (cursor.BIT != 0);
+    tables_.set_max_off(uint16_t((cursor.X_BYTE - common::SCREEN_COLUMNS) * 8));
     return true;
 }
 
@@ -125,21 +125,21 @@ bool Editor::save_landscape(std::string& error) {
     // Mended: what the quit adds to complete the landscape is taken back when the save
     // fails, so trying again saves what one good quit saves, not one column more a try.
     const auto tables = std::make_unique<common::Landscape>(tables_);
-    const CursorState cursor = *this;
-    const ViewState view = *this;
+    const CursorState saved_cursor = cursor;
+    const ViewState saved_view = view;
     if (!complete_landscape()) {
         error = "a landscape is at least 80 columns wide";
         return false;
     }
-    if (common::save_landscape(machine_.data(), slot(), tables_, error)) return true;
+    if (common::save_landscape(machine_.data(), startup.slot(), tables_, error)) return true;
     tables_ = *tables;
-    static_cast<CursorState&>(*this) = cursor;
-    static_cast<ViewState&>(*this) = view;
+    cursor = saved_cursor;
+    view = saved_view;
     return false;
 }
 
 Next Editor::EXIT() {
-    if (X_BYTE < common::SCREEN_COLUMNS) {
+    if (cursor.X_BYTE < common::SCREEN_COLUMNS) {
         BEEP();  // a landscape is at least 80 columns wide
         return Next::Edit;
     }
@@ -150,7 +150,7 @@ Next Editor::EXIT() {
     if (save_landscape(error)) return Next::Quit;
 
     // The old file, if any, is untouched. Say so, and let the user go on and try again.
-    const std::string name(FILENAME.data());
+    const std::string name(startup.FILENAME.data());
     std::cerr << "cragsmith: cannot save " << name << ": " << error << "\n";
     show_lines({"The landscape could not be saved in " + name + ":", error, "",
                 "Press any key to go back to the editor; q there tries again.",
@@ -162,9 +162,9 @@ Next Editor::EXIT() {
 }
 
 bool Editor::window_closed() {
-    const std::string name(FILENAME.data());
+    const std::string name(startup.FILENAME.data());
     std::string why;
-    if (X_BYTE >= common::SCREEN_COLUMNS) {
+    if (cursor.X_BYTE >= common::SCREEN_COLUMNS) {
         // Where the quit is allowed, a close saves as the quit would.
         machine_.keyboard_repeat_reset();
         if (save_landscape(why)) {
@@ -192,9 +192,9 @@ bool Editor::window_closed() {
 }
 
 std::string Editor::unsaved_work() const {
-    const std::string name(FILENAME.data());
-    const std::string column = "column " + std::to_string(X_BYTE);
-    if (directory.FILE_FLAG[size_t(slot() + 1)] == 0) {
+    const std::string name(startup.FILENAME.data());
+    const std::string column = "column " + std::to_string(cursor.X_BYTE);
+    if (startup.directory.FILE_FLAG[size_t(startup.slot() + 1)] == 0) {
         return "the new landscape for " + name + " (drawn to " + column + ")";
     }
     return "the changes to " + name + " since it was loaded (drawn to " + column + ")";

@@ -5,8 +5,8 @@
 namespace editor {
 
 void Editor::place(const Placement& shape) {
-    const int x = X_BYTE;
-    const int m = MAIN_OFFSET;
+    const int x = cursor.X_BYTE;
+    const int m = cursor.MAIN_OFFSET;
     // The shape and the column after it must fit below the column limit.
     if (x > LAST_PLACEMENT_COLUMN) {
         BEEP();
@@ -22,30 +22,30 @@ void Editor::place(const Placement& shape) {
     // The cursor column's old record goes entirely, so that the pool after the new cursor
     // column stays zero and a later Down grows the column over blank rows only.
     const int old_end = m + common::RECORD_HEADER + cursor_rows();
-    for (int i = m; i < old_end; ++i) tables_.set_MAIN_LANDSCAPE_TABLE(i, 0);
+    for (int i = m; i < old_end; ++i) tables_.set_main_landscape_table(i, 0);
 
     const int right = m + shape.step;
     const int next = m + 2 * shape.step;
     for (const int column : {x, x + 1}) {
-        tables_.set_GUN_TABLE(column, shape.kind);
-        tables_.set_LAST_Y_BYTE(column, shape.last_y);
+        tables_.set_gun_table(column, shape.kind);
+        tables_.set_last_y_byte(column, shape.last_y);
     }
-    tables_.set_FIRST_LANDSCAPE_TABLE(x + 1, uint16_t(right));
-    tables_.set_FIRST_LANDSCAPE_TABLE(x + 2, uint16_t(next));
+    tables_.set_first_landscape_table(x + 1, uint16_t(right));
+    tables_.set_first_landscape_table(x + 2, uint16_t(next));
     tables_.set_record_top(next, entry);
     tables_.set_record_row_count(next, 1);
     for (const auto& [offset, half] : {std::pair{m, 0}, std::pair{right, 1}}) {
         tables_.set_record_top(offset, uint16_t(entry - shape.rise));
         tables_.set_record_row_count(offset, shape.rows);
         for (int r = 0; r < shape.rows; ++r) {
-            tables_.set_MAIN_LANDSCAPE_TABLE(offset + common::RECORD_HEADER + r,
+            tables_.set_main_landscape_table(offset + common::RECORD_HEADER + r,
                                              shape.shape[size_t(half * shape.rows + r)]);
         }
     }
-    X_BYTE = int16_t(x + 2);
-    Y_BYTE = 0;
-    BIT = 0;
-    MAIN_OFFSET = uint16_t(next);
+    cursor.X_BYTE = int16_t(x + 2);
+    cursor.Y_BYTE = 0;
+    cursor.BIT = 0;
+    cursor.MAIN_OFFSET = uint16_t(next);
     CHANGE_LANDSCAPE();
 }
 

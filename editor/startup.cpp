@@ -14,13 +14,13 @@ void Editor::run() {
     machine_.keyboard_repeat(EDIT_REPEAT_DELAY, EDIT_REPEAT_RATE);
     machine_.set_mode(platform::VideoMode::Text80);
     for (const PlacedText& text : DIRECTORY_TEXTS) print(text);
-    common::LANDSCAPE_FILES(machine_, directory, common::EDITOR_EMPTY_TEXT);
+    common::LANDSCAPE_FILES(machine_, startup.directory, common::EDITOR_EMPTY_TEXT);
     tell_of_unfinished_saves();
-    common::Selector& selector = directory.FILE_SELECTOR;
+    common::Selector& selector = startup.directory.FILE_SELECTOR;
     common::PRINT_SELECTION(machine_, selector, common::CURRENT_ATTRIBUTE);
     do {
-        common::SELECTION_LOOP(machine_, selector, directory.editor_form());
-        FILENAME[7] = char('1' + selector.current_index % common::SLOTS);
+        common::SELECTION_LOOP(machine_, selector, startup.directory.editor_form());
+        startup.FILENAME[7] = char('1' + selector.current_index % common::SLOTS);
     } while (!open_slot());
     // A closed window (or SIGTERM) from here on is caught: the work is saved as the quit
     // would, or kept until a second close says to throw it away.
@@ -43,28 +43,28 @@ void Editor::run() {
 
 void Editor::START_NEW_LANDSCAPE() {
     tables_.START_NEW_LANDSCAPE();
-    X_BYTE = 0;
-    Y_BYTE = 0;
-    BIT = 0;
-    MAIN_OFFSET = 0;
-    X_OFFSET = 0;
-    Y_OFFSET = NEW_LANDSCAPE_Y_OFFSET;
+    cursor.X_BYTE = 0;
+    cursor.Y_BYTE = 0;
+    cursor.BIT = 0;
+    cursor.MAIN_OFFSET = 0;
+    view.X_OFFSET = 0;
+    view.Y_OFFSET = NEW_LANDSCAPE_Y_OFFSET;
 }
 
 void Editor::resume_loaded_landscape() {
-    X_BYTE = int16_t(tables_.last_column());
-    MAIN_OFFSET = tables_.FIRST_LANDSCAPE_TABLE(X_BYTE);
-    Y_BYTE = 0;
-    BIT = 0;
-    tables_.set_record_row_count(MAIN_OFFSET, 1);
+    cursor.X_BYTE = int16_t(tables_.last_column());
+    cursor.MAIN_OFFSET = tables_.FIRST_LANDSCAPE_TABLE(cursor.X_BYTE);
+    cursor.Y_BYTE = 0;
+    cursor.BIT = 0;
+    tables_.set_record_row_count(cursor.MAIN_OFFSET, 1);
     CHANGE_LANDSCAPE();
 }
 
 bool Editor::open_slot() {
-    const int s = slot();
+    const int s = startup.slot();
     const std::string name = common::slot_file_name(s);
     machine_.print_string(MESSAGE_ROW, 0, common::ERROR_ATTRIBUTE, std::string(80, ' '));
-    if (!directory.occupied(s) && !machine_.data().exists(name)) {
+    if (!startup.directory.occupied(s) && !machine_.data().exists(name)) {
         START_NEW_LANDSCAPE();
         return true;
     }
@@ -120,9 +120,10 @@ void Editor::ALTER_CHARACTER(int index) {
 
 bool Editor::edit_description_key(uint8_t key) {
     auto move = [this](int step) {
-        ALTER_CHARACTER(DESCRIPTION_INDEX);
-        DESCRIPTION_INDEX = (DESCRIPTION_INDEX + step + DESCRIPTION_CHARS) % DESCRIPTION_CHARS;
-        ALTER_CHARACTER(DESCRIPTION_INDEX);
+        ALTER_CHARACTER(startup.DESCRIPTION_INDEX);
+        startup.DESCRIPTION_INDEX =
+            (startup.DESCRIPTION_INDEX + step + DESCRIPTION_CHARS) % DESCRIPTION_CHARS;
+        ALTER_CHARACTER(startup.DESCRIPTION_INDEX);
     };
     switch (key) {
         case KEY_RIGHT:
@@ -134,14 +135,14 @@ bool Editor::edit_description_key(uint8_t key) {
         case common::KEY_ENTER:
             return false;
         case KEY_BACKSPACE:
-            if (DESCRIPTION_INDEX == 0) break;
-            tables_.set_description_char(DESCRIPTION_INDEX - 1, ' ');
+            if (startup.DESCRIPTION_INDEX == 0) break;
+            tables_.set_description_char(startup.DESCRIPTION_INDEX - 1, ' ');
             move(-1);
             break;
         default:
             // Typing stops at the last place, which only the arrows reach.
-            if (DESCRIPTION_INDEX == DESCRIPTION_CHARS - 1) break;
-            tables_.set_description_char(DESCRIPTION_INDEX, key);
+            if (startup.DESCRIPTION_INDEX == DESCRIPTION_CHARS - 1) break;
+            tables_.set_description_char(startup.DESCRIPTION_INDEX, key);
             move(1);
             break;
     }
@@ -153,7 +154,7 @@ void Editor::edit_description() {
     print(EDIT_INSTRUCTIONS);
     common::PRINT_TEXT(machine_, DESCRIPTION_ROW, DESCRIPTION_COLUMN, DESCRIPTION_ATTR,
                        tables_.DESCRIPTION());
-    DESCRIPTION_INDEX = 0;
+    startup.DESCRIPTION_INDEX = 0;
     ALTER_CHARACTER(0);
     while (edit_description_key(wait_key())) {
     }

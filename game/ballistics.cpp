@@ -14,85 +14,78 @@ constexpr uint16_t SHAPE_ROWS_AT = 2;  // a shape's row bytes follow its row-cou
 
 }  // namespace
 
-void BallisticState::dump(std::ostream& out) const {
-    dump_field(out, "BOMBS", BOMBS);
-    dump_field(out, "TOTAL_BALLISTICS", TOTAL_BALLISTICS);
-    dump_field(out, "BALLISTIC_FLAG", BALLISTIC_FLAG);
-    dump_field(out, "MAX_BALLISTIC", MAX_BALLISTIC);
-    dump_field(out, "BALLISTIC_CONVERT", BALLISTIC_CONVERT);
-    dump_field(out, "BALLISTIC_Y", BALLISTIC_Y);
-    dump_field(out, "FIRST_Y", FIRST_Y);
-    dump_field(out, "LAST_Y", LAST_Y);
-    dump_field(out, "CONVERT_OFFSET", CONVERT_OFFSET);
-}
-
 void Game::dump_ballistics(std::ostream& out) const {
     for (uint16_t o = 0; o + RECORD_BYTES <= BALLISTIC_BYTES; o += RECORD_BYTES) {
-        const uint8_t flags = BALLISTIC.flags(o);
+        const uint8_t flags = projectiles.BALLISTIC.flags(o);
         if (flags == 0) continue;
-        out << "BALLISTIC[" << o << "]=" << int{flags} << ' ' << BALLISTIC.get(o, B_X_POS) << ' '
-            << BALLISTIC.get(o, B_Y_POS) << ' ' << BALLISTIC.get(o, B_NEW_X_POS) << ' '
-            << BALLISTIC.get(o, B_NEW_Y_POS) << ' ' << BALLISTIC.get(o, B_HSPEED) << ' '
-            << BALLISTIC.get(o, B_VSPEED) << ' ' << BALLISTIC.shape(o, B_OLD_SHAPE) << ' '
-            << BALLISTIC.shape(o, B_SHAPE) << '\n';
+        out << "BALLISTIC[" << o << "]=" << int{flags} << ' '
+            << projectiles.BALLISTIC.get(o, B_X_POS) << ' ' << projectiles.BALLISTIC.get(o, B_Y_POS)
+            << ' ' << projectiles.BALLISTIC.get(o, B_NEW_X_POS) << ' '
+            << projectiles.BALLISTIC.get(o, B_NEW_Y_POS) << ' '
+            << projectiles.BALLISTIC.get(o, B_HSPEED) << ' '
+            << projectiles.BALLISTIC.get(o, B_VSPEED) << ' '
+            << projectiles.BALLISTIC.shape(o, B_OLD_SHAPE) << ' '
+            << projectiles.BALLISTIC.shape(o, B_SHAPE) << '\n';
     }
 }
 
 void Game::RESET_PROJECTILES() {
-    TOTAL_BALLISTICS = MODULE_BALLISTICS;
+    projectiles.TOTAL_BALLISTICS = MODULE_BALLISTICS;
     for (uint16_t o = 0; o < SPARK_RECORDS; o += RECORD_BYTES) {
-        if (!BALLISTIC.active(o)) continue;
-        if (o < BOMBS) FREE_UP_GUN(o);
-        BALLISTIC.set_flags(o, 0);
+        if (!projectiles.BALLISTIC.active(o)) continue;
+        if (o < projectiles.BOMBS) FREE_UP_GUN(o);
+        projectiles.BALLISTIC.set_flags(o, 0);
     }
     for (uint16_t o = SPARK_RECORDS; o < THRUSTER_RECORDS; o += RECORD_BYTES) {
-        BALLISTIC.set_flags(o, 0);
+        projectiles.BALLISTIC.set_flags(o, 0);
     }
 }
 
 void Game::UPDATE_BALLISTICS() {
-    const uint16_t end = ballistics_end();
+    const uint16_t end = projectiles.ballistics_end();
     for (uint16_t o = 0; o + RECORD_BYTES <= end; o += RECORD_BYTES) {
-        if (!BALLISTIC.active(o)) continue;
-        const auto vspeed = static_cast<int16_t>(BALLISTIC.get(o, B_VSPEED) + GRAVITY);
-        BALLISTIC.set(o, B_VSPEED, vspeed);
-        const NewPosition moved = NEW_POSITION(BALLISTIC.get(o, B_X_POS), BALLISTIC.get(o, B_Y_POS),
-                                               BALLISTIC.get(o, B_HSPEED), vspeed);
-        BALLISTIC.set(o, B_NEW_X_POS, moved.x);
-        BALLISTIC.set(o, B_NEW_Y_POS, moved.y);
+        if (!projectiles.BALLISTIC.active(o)) continue;
+        const auto vspeed =
+            static_cast<int16_t>(projectiles.BALLISTIC.get(o, B_VSPEED) + flow.GRAVITY);
+        projectiles.BALLISTIC.set(o, B_VSPEED, vspeed);
+        const NewPosition moved = NEW_POSITION(projectiles.BALLISTIC.get(o, B_X_POS),
+                                               projectiles.BALLISTIC.get(o, B_Y_POS),
+                                               projectiles.BALLISTIC.get(o, B_HSPEED), vspeed);
+        projectiles.BALLISTIC.set(o, B_NEW_X_POS, moved.x);
+        projectiles.BALLISTIC.set(o, B_NEW_Y_POS, moved.y);
     }
 }
 
 void Game::UPDATING_BALLISTICS() {
-    const uint16_t end = ballistics_end();
+    const uint16_t end = projectiles.ballistics_end();
     for (uint16_t o = 0; o + RECORD_BYTES <= end; o += RECORD_BYTES) {
-        BALLISTIC.set(o, B_X_POS, BALLISTIC.get(o, B_NEW_X_POS));
-        BALLISTIC.set(o, B_Y_POS, BALLISTIC.get(o, B_NEW_Y_POS));
+        projectiles.BALLISTIC.set(o, B_X_POS, projectiles.BALLISTIC.get(o, B_NEW_X_POS));
+        projectiles.BALLISTIC.set(o, B_Y_POS, projectiles.BALLISTIC.get(o, B_NEW_Y_POS));
     }
 }
 
 void Game::PROCESS_BALLISTICS() {
-    const uint16_t end = ballistics_end();
+    const uint16_t end = projectiles.ballistics_end();
     for (uint16_t o = 0; o + RECORD_BYTES <= end; o += RECORD_BYTES) process_record(o);
 }
 
 void Game::process_record(uint16_t o) {
-    BALLISTIC_FLAG = BALLISTIC.flags(o);
-    if ((BALLISTIC_FLAG & B_ACTIVE) == 0) return;
+    projectiles.BALLISTIC_FLAG = projectiles.BALLISTIC.flags(o);
+    if ((projectiles.BALLISTIC_FLAG & B_ACTIVE) == 0) return;
     // Positions and limits are compared as whole numbers: a release point near the bottom
     // of the 16-bit range must not wrap its own range round.
-    const int x = BALLISTIC.get(o, B_NEW_X_POS);
-    const int y = BALLISTIC.get(o, B_NEW_Y_POS);
+    const int x = projectiles.BALLISTIC.get(o, B_NEW_X_POS);
+    const int y = projectiles.BALLISTIC.get(o, B_NEW_Y_POS);
 
     const auto out_of_reach = [&] {
         if (o < SPARK_RECORDS) {
-            if (o < BOMBS) {
-                const auto age = static_cast<int16_t>(LIMIT.get(o, LIMIT_AGE) - 1);
-                LIMIT.set(o, LIMIT_AGE, age);
+            if (o < projectiles.BOMBS) {
+                const auto age = static_cast<int16_t>(projectiles.LIMIT.get(o, LIMIT_AGE) - 1);
+                projectiles.LIMIT.set(o, LIMIT_AGE, age);
                 if (age <= 0) return true;
             } else {
-                const int drop_y = LIMIT.get(o, LIMIT_DROP_Y);
-                const int drop_x = LIMIT.get(o, LIMIT_DROP_X);
+                const int drop_y = projectiles.LIMIT.get(o, LIMIT_DROP_Y);
+                const int drop_x = projectiles.LIMIT.get(o, LIMIT_DROP_X);
                 if (y > drop_y + BOMB_REACH_Y || y < drop_y - BOMB_REACH_Y ||
                     x > drop_x + BOMB_REACH_X || x < drop_x - BOMB_REACH_X) {
                     return true;
@@ -100,35 +93,36 @@ void Game::process_record(uint16_t o) {
             }
         }
         if (x >= landscape.MAX_OFF() + WORLD_RIGHT || x < 0 || y <= 0) return true;
-        if ((BALLISTIC_FLAG & B_LIVE) != 0 && MODULE_COLLISION_FLAG == 0) {
-            const int mx = static_cast<int16_t>(NEW_X_POS + NEW_X_OFFSET);
-            const int my = static_cast<int16_t>(NEW_Y_POS + NEW_Y_OFFSET);
+        if ((projectiles.BALLISTIC_FLAG & B_LIVE) != 0 && frame.MODULE_COLLISION_FLAG == 0) {
+            const int mx = static_cast<int16_t>(flight.NEW_X_POS + view.NEW_X_OFFSET);
+            const int my = static_cast<int16_t>(flight.NEW_Y_POS + view.NEW_Y_OFFSET);
             if (my < y && y < my + 17 && mx < x && x < mx + 17) {
-                MODULE_COLLISION_FLAG |= 1;
+                frame.MODULE_COLLISION_FLAG |= 1;
                 return true;
             }
         }
         return false;
     };
-    if (out_of_reach() || terrain_hit(o)) BALLISTIC_FLAG |= B_DOOMED;
+    if (out_of_reach() || terrain_hit(o)) projectiles.BALLISTIC_FLAG |= B_DOOMED;
 
-    if ((BALLISTIC_FLAG & B_DRAWN) != 0) {
-        draw_shape(BALLISTIC.shape(o, B_OLD_SHAPE), BALLISTIC.get(o, B_X_POS) - X_OFFSET,
-                   BALLISTIC.get(o, B_Y_POS) - Y_OFFSET, false);
+    if ((projectiles.BALLISTIC_FLAG & B_DRAWN) != 0) {
+        draw_shape(projectiles.BALLISTIC.shape(o, B_OLD_SHAPE),
+                   projectiles.BALLISTIC.get(o, B_X_POS) - view.X_OFFSET,
+                   projectiles.BALLISTIC.get(o, B_Y_POS) - view.Y_OFFSET, false);
     }
-    if ((BALLISTIC_FLAG & B_DOOMED) != 0) {
-        if (o < BOMBS) FREE_UP_GUN(o);
-        BALLISTIC.set_flags(o, 0);
-        BALLISTIC.set(o, B_HSPEED, 0);
+    if ((projectiles.BALLISTIC_FLAG & B_DOOMED) != 0) {
+        if (o < projectiles.BOMBS) FREE_UP_GUN(o);
+        projectiles.BALLISTIC.set_flags(o, 0);
+        projectiles.BALLISTIC.set(o, B_HSPEED, 0);
         return;
     }
-    const int sx = static_cast<int16_t>(x - NEW_X_OFFSET);
-    const int sy = static_cast<int16_t>(y - NEW_Y_OFFSET);
+    const int sx = static_cast<int16_t>(x - view.NEW_X_OFFSET);
+    const int sy = static_cast<int16_t>(y - view.NEW_Y_OFFSET);
     if (sx >= 0 && sx < DRAW_RIGHT && sy >= 0 && sy < DRAW_BOTTOM) {
-        BALLISTIC.set_flags(o, BALLISTIC.flags(o) | B_DRAWN);
-        draw_shape(BALLISTIC.shape(o, B_SHAPE), sx, sy, true);
+        projectiles.BALLISTIC.set_flags(o, projectiles.BALLISTIC.flags(o) | B_DRAWN);
+        draw_shape(projectiles.BALLISTIC.shape(o, B_SHAPE), sx, sy, true);
     } else {
-        BALLISTIC.set_flags(o, BALLISTIC.flags(o) & ~B_DRAWN);
+        projectiles.BALLISTIC.set_flags(o, projectiles.BALLISTIC.flags(o) & ~B_DRAWN);
     }
 }
 
@@ -137,43 +131,48 @@ void Game::process_record(uint16_t o) {
 // stored row is inside the ground. A live record from the bombs on that hits a gun column
 // near the gun's top destroys the gun.
 bool Game::terrain_hit(uint16_t o) {
-    const int16_t x = BALLISTIC.get(o, B_NEW_X_POS);
-    BALLISTIC_Y = BALLISTIC.get(o, B_NEW_Y_POS);
-    ROTATE = static_cast<uint8_t>(x & 7);
+    const int16_t x = projectiles.BALLISTIC.get(o, B_NEW_X_POS);
+    projectiles.BALLISTIC_Y = projectiles.BALLISTIC.get(o, B_NEW_Y_POS);
+    collision.ROTATE = static_cast<uint8_t>(x & 7);
     const int column = x >> 3;
-    const uint16_t shape = BALLISTIC.shape(o, B_SHAPE);
-    MAX_BALLISTIC = shape_rows(shape);
-    BALLISTIC_CONVERT = static_cast<uint16_t>(shape + SHAPE_ROWS_AT);
-    MASQUE[0] = platform::BITMASK0[ROTATE];
-    MASQUE[2] = static_cast<uint8_t>(~platform::BITMASK0[ROTATE]);
+    const uint16_t shape = projectiles.BALLISTIC.shape(o, B_SHAPE);
+    projectiles.MAX_BALLISTIC = shape_rows(shape);
+    projectiles.BALLISTIC_CONVERT = static_cast<uint16_t>(shape + SHAPE_ROWS_AT);
+    collision.MASQUE[0] = platform::BITMASK0[collision.ROTATE];
+    collision.MASQUE[2] = static_cast<uint8_t>(~platform::BITMASK0[collision.ROTATE]);
 
     bool hit = false;
     for (int j = 0; j < 2; ++j) {
         const int c = column + j;
-        LANDSCAPE_OFFSET = static_cast<uint16_t>(2 * c);
-        COLLISION_FLAG = 0;
-        FIRST_Y = static_cast<int16_t>(landscape.top(c));
-        LAST_Y = static_cast<int16_t>(FIRST_Y + landscape.row_count(c) - 1);
-        CONVERT_OFFSET = static_cast<int16_t>(BALLISTIC_Y - FIRST_Y);
-        if (BALLISTIC_Y > LAST_Y) {
-            COLLISION_FLAG = 1;
+        collision.LANDSCAPE_OFFSET = static_cast<uint16_t>(2 * c);
+        collision.COLLISION_FLAG = 0;
+        projectiles.FIRST_Y = static_cast<int16_t>(landscape.top(c));
+        projectiles.LAST_Y = static_cast<int16_t>(projectiles.FIRST_Y + landscape.row_count(c) - 1);
+        projectiles.CONVERT_OFFSET =
+            static_cast<int16_t>(projectiles.BALLISTIC_Y - projectiles.FIRST_Y);
+        if (projectiles.BALLISTIC_Y > projectiles.LAST_Y) {
+            collision.COLLISION_FLAG = 1;
         } else {
-            for (int k = 0; k < MAX_BALLISTIC; ++k) {
-                const int row = BALLISTIC_Y + k;
-                if (row < FIRST_Y || row > LAST_Y) continue;
+            for (int k = 0; k < projectiles.MAX_BALLISTIC; ++k) {
+                const int row = projectiles.BALLISTIC_Y + k;
+                if (row < projectiles.FIRST_Y || row > projectiles.LAST_Y) continue;
                 const uint8_t pixels = platform::rotate_right(
-                    data.byte(Item::BALLISTIC_TABLE, BALLISTIC_CONVERT + k), ROTATE);
-                if ((pixels & MASQUE[2 * j] & landscape.row(c, row - FIRST_Y)) != 0) {
-                    COLLISION_FLAG = 1;
+                    data.byte(Item::BALLISTIC_TABLE, projectiles.BALLISTIC_CONVERT + k),
+                    collision.ROTATE);
+                if ((pixels & collision.MASQUE[2 * j] &
+                     landscape.row(c, row - projectiles.FIRST_Y)) != 0) {
+                    collision.COLLISION_FLAG = 1;
                 }
             }
         }
-        if (COLLISION_FLAG != 1) continue;
+        if (collision.COLLISION_FLAG != 1) continue;
         hit = true;
         // The gun's height is judged against the left column under the record, whichever
         // of the two was struck.
-        if ((BALLISTIC_FLAG & B_LIVE) != 0 && o >= BOMBS && (landscape.GUN_TABLE(c) & 1) != 0 &&
-            BALLISTIC_Y <= static_cast<int16_t>(landscape.top(column)) + GUN_HIT_DEPTH) {
+        if ((projectiles.BALLISTIC_FLAG & B_LIVE) != 0 && o >= projectiles.BOMBS &&
+            (landscape.GUN_TABLE(c) & 1) != 0 &&
+            projectiles.BALLISTIC_Y <=
+                static_cast<int16_t>(landscape.top(column)) + GUN_HIT_DEPTH) {
             EXPLODE_GUN(static_cast<uint16_t>(2 * c));
         }
     }
@@ -212,13 +211,13 @@ void Game::draw_shape(uint16_t shape, int x, int y, bool lit) {
 }
 
 void Game::CHECK_FOR_BALLISTICS(int16_t mx, int16_t my) {
-    const uint16_t end = ballistics_end();
+    const uint16_t end = projectiles.ballistics_end();
     for (uint16_t o = 0; o + RECORD_BYTES <= end; o += RECORD_BYTES) {
-        const int x = BALLISTIC.get(o, B_NEW_X_POS);
-        const int y = BALLISTIC.get(o, B_NEW_Y_POS);
-        if (x < mx - 7 || x > mx + 24 || y < my - 8 || y > my + 24) continue;
-        BALLISTIC.set_flags(o, 0);
-        if (o < BOMBS) FREE_UP_GUN(o);
+        const int x = projectiles.BALLISTIC.get(o, B_NEW_X_POS);
+        const int y = projectiles.BALLISTIC.get(o, B_NEW_Y_POS);
+        if (x < mx - 7 || x > mx + MODULE_PIXELS || y < my - 8 || y > my + MODULE_PIXELS) continue;
+        projectiles.BALLISTIC.set_flags(o, 0);
+        if (o < projectiles.BOMBS) FREE_UP_GUN(o);
     }
 }
 

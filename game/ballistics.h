@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <ostream>
 
+#include "common/bytes.h"
+
 namespace game {
 
 // --- the record: 17 bytes, little-endian words
@@ -66,29 +68,8 @@ constexpr int DRAW_RIGHT = 633;
 constexpr int DRAW_BOTTOM = 473;
 constexpr int WORLD_RIGHT = 633;  // world x from MAX_OFF + this on is outside
 
-// A byte table with little-endian words. Reads outside it give 0 and writes outside it are
-// dropped, so no record offset, however damaged, leaves the table.
-template <uint16_t SIZE>
-class ByteTable {
-  public:
-    uint8_t byte(uint32_t at) const { return at < SIZE ? bytes_[at] : 0; }
-    void set_byte(uint32_t at, uint8_t value) {
-        if (at < SIZE) bytes_[at] = value;
-    }
-    int16_t word(uint32_t at) const { return static_cast<int16_t>(byte(at) | (byte(at + 1) << 8)); }
-    void set_word(uint32_t at, int16_t value) {
-        if (at + 1 >= SIZE) return;
-        bytes_[at] = static_cast<uint8_t>(value);
-        bytes_[at + 1] = static_cast<uint8_t>(static_cast<uint16_t>(value) >> 8);
-    }
-    const std::array<uint8_t, SIZE>& bytes() const { return bytes_; }
-
-  private:
-    std::array<uint8_t, SIZE> bytes_{};
-};
-
 // BALLISTIC, read and written a record field at a time.
-class BallisticTable : public ByteTable<BALLISTIC_BYTES> {
+class BallisticTable : public common::ByteTable<BALLISTIC_BYTES> {
   public:
     uint8_t flags(uint16_t record) const { return byte(record + B_FLAGS); }
     void set_flags(uint16_t record, uint8_t value) { set_byte(record + B_FLAGS, value); }
@@ -105,7 +86,7 @@ class BallisticTable : public ByteTable<BALLISTIC_BYTES> {
 };
 
 // LIMIT, a word at the record's offset plus the field.
-class LimitTable : public ByteTable<LIMIT_BYTES> {
+class LimitTable : public common::ByteTable<LIMIT_BYTES> {
   public:
     int16_t get(uint16_t record, uint8_t field) const { return word(uint32_t(record) + field); }
     void set(uint16_t record, uint8_t field, int16_t value) {
@@ -128,11 +109,10 @@ struct BallisticState {
     int16_t LAST_Y = 0;
     int16_t CONVERT_OFFSET = 0;
 
-    // The passes visit offsets below this: TOTAL_BALLISTICS, kept within the table.
+    // Hardened: the passes visit offsets below this: TOTAL_BALLISTICS, kept within the table.
     uint16_t ballistics_end() const {
         return TOTAL_BALLISTICS < BALLISTIC_BYTES ? TOTAL_BALLISTICS : BALLISTIC_BYTES;
     }
-    void dump(std::ostream& out) const;
 };
 
 }  // namespace game

@@ -6,12 +6,10 @@
 
 namespace game {
 
-void BombState::dump(std::ostream& /*out*/) const {}
-
 // FIND_BOMB: the first free bomb record, if any.
 void Game::DROP_BOMB() {
-    for (uint16_t o = BOMBS; o < SPARK_RECORDS; o += RECORD_BYTES) {
-        if (!BALLISTIC.active(o)) {
+    for (uint16_t o = projectiles.BOMBS; o < SPARK_RECORDS; o += RECORD_BYTES) {
+        if (!projectiles.BALLISTIC.active(o)) {
             NEW_BOMB(o);
             return;
         }
@@ -20,24 +18,25 @@ void Game::DROP_BOMB() {
 
 void Game::NEW_BOMB(uint16_t o) {
     // The gun tune is not cut short by a bomb; anything else, the siren too, is.
-    if (!playing(GameData::offset(Item::GUN_SOUND), GameData::offset(Item::SIREN_SOUND))) {
-        start(GameData::offset(Item::BOMB_SOUND));
+    if (!tune.playing(GameData::offset(Item::GUN_SOUND), GameData::offset(Item::SIREN_SOUND))) {
+        tune.start(GameData::offset(Item::BOMB_SOUND));
     }
-    NO_BOMB = BOMB_PAUSE;
-    BALLISTIC.set_flags(o, LIVE_RECORD);
-    BALLISTIC.set(o, B_OLD_SHAPE, BOMB_SHAPE);
-    BALLISTIC.set(o, B_SHAPE, BOMB_SHAPE);
-    const auto x = static_cast<int16_t>(X_POS + BOMB_DROP_X + X_OFFSET);
-    const auto y = static_cast<int16_t>(Y_POS + BOMB_DROP_Y + Y_OFFSET);
-    BALLISTIC.set(o, B_X_POS, x);
-    BALLISTIC.set(o, B_Y_POS, y);
-    LIMIT.set(o, LIMIT_DROP_X, x);
-    LIMIT.set(o, LIMIT_DROP_Y, y);
-    BALLISTIC.set(o, B_HSPEED, HSPEED);
-    // A module already falling faster than 30,067 would push the sum past 16 bits: such a
+    frame.NO_BOMB = BOMB_PAUSE;
+    projectiles.BALLISTIC.set_flags(o, LIVE_RECORD);
+    projectiles.BALLISTIC.set(o, B_OLD_SHAPE, BOMB_SHAPE);
+    projectiles.BALLISTIC.set(o, B_SHAPE, BOMB_SHAPE);
+    const auto x = static_cast<int16_t>(flight.X_POS + BOMB_DROP_X + view.X_OFFSET);
+    const auto y = static_cast<int16_t>(flight.Y_POS + BOMB_DROP_Y + view.Y_OFFSET);
+    projectiles.BALLISTIC.set(o, B_X_POS, x);
+    projectiles.BALLISTIC.set(o, B_Y_POS, y);
+    projectiles.LIMIT.set(o, LIMIT_DROP_X, x);
+    projectiles.LIMIT.set(o, LIMIT_DROP_Y, y);
+    projectiles.BALLISTIC.set(o, B_HSPEED, flight.HSPEED);
+    // Mended: a module already falling faster than 30,067 would push the sum past 16 bits: such a
     // bomb leaves at the speed limit instead of wrapping round to a climb.
-    const int push = VSPEED + BOMB_PUSH;
-    BALLISTIC.set(o, B_VSPEED, push > INT16_MAX ? SPEED_LIMIT : static_cast<int16_t>(push));
+    const int push = flight.VSPEED + BOMB_PUSH;
+    projectiles.BALLISTIC.set(o, B_VSPEED,
+                              push > INT16_MAX ? SPEED_LIMIT : static_cast<int16_t>(push));
 }
 
 }  // namespace game

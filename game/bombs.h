@@ -14,8 +14,4 @@ constexpr int BOMB_REACH_Y = 400;    // a bomb further than this from its releas
 constexpr int BOMB_REACH_X = 800;
 constexpr int GUN_HIT_DEPTH = 18;  // a bomb breaks a gun at most this far below its top
 
-struct BombState {
-    void dump(std::ostream& out) const;
-};
-
 }  // namespace game

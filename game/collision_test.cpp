@@ -7,16 +7,6 @@
 
 namespace game {
 
-void CollisionTestState::dump(std::ostream& out) const {
-    dump_field(out, "COLLISION_FLAG", COLLISION_FLAG);
-    dump_field(out, "MODULE_Y", MODULE_Y);
-    dump_field(out, "ROTATE", ROTATE);
-    dump_field(out, "MODULE_OFFSET", MODULE_OFFSET);
-    dump_field(out, "LANDSCAPE_OFFSET", LANDSCAPE_OFFSET);
-    dump_field(out, "COLLISION_MASK", COLLISION_MASK);
-    dump_field(out, "COUNTER", COUNTER);
-}
-
 bool Game::column_exists(int column) const {
     return column >= 0 && column <= landscape.last_column() && column < common::COLUMNS;
 }
@@ -30,30 +20,31 @@ uint8_t Game::module_byte(int16_t rotation, int index) const {
 }
 
 void Game::MODULE_COLLISION_TEST() {
-    COLLISION_FLAG = COLLISION_CLEAR;
-    const auto x = static_cast<int16_t>(NEW_X_POS + NEW_X_OFFSET + X_MODIFIER);
-    const auto y = static_cast<int16_t>(NEW_Y_POS + NEW_Y_OFFSET + Y_MODIFIER);
-    MODULE_Y = y;
+    collision.COLLISION_FLAG = COLLISION_CLEAR;
+    const auto x = static_cast<int16_t>(flight.NEW_X_POS + view.NEW_X_OFFSET + flight.X_MODIFIER);
+    const auto y = static_cast<int16_t>(flight.NEW_Y_POS + view.NEW_Y_OFFSET + flight.Y_MODIFIER);
+    collision.MODULE_Y = y;
     if (x >= landscape.MAX_OFF() + OUTSIDE_RIGHT || x < 0 || y <= 0) {
-        COLLISION_FLAG = COLLISION_OUTSIDE;
+        collision.COLLISION_FLAG = COLLISION_OUTSIDE;
         return;
     }
-    ROTATE = static_cast<uint8_t>(x & 7);
+    collision.ROTATE = static_cast<uint8_t>(x & 7);
     const int c0 = x >> 3;
-    const uint8_t right_mask = platform::BITMASK0[ROTATE];
+    const uint8_t right_mask = platform::BITMASK0[collision.ROTATE];
     const auto left_mask = static_cast<uint8_t>(~right_mask);
-    MASQUE[0] = left_mask;
-    MASQUE[1] = right_mask;
-    MODULE_OFFSET = data.word(Item::MODOFF, static_cast<uint16_t>(ROTATION));
+    collision.MASQUE[0] = left_mask;
+    collision.MASQUE[1] = right_mask;
+    collision.MODULE_OFFSET = data.word(Item::MODOFF, static_cast<uint16_t>(flight.ROTATION));
 
     // Image rows [first_image, first_image + rows) against outline rows from first_row.
     const auto meets = [&](int column, int byte, uint8_t mask, int first_image, int first_row,
                            int rows) {
-        COLLISION_MASK = mask;
+        collision.COLLISION_MASK = mask;
         for (int i = 0; i < rows; ++i) {
-            COUNTER = static_cast<uint16_t>(rows - i);
+            collision.COUNTER = static_cast<uint16_t>(rows - i);
             const uint8_t image = platform::rotate_right(
-                module_byte(ROTATION, (first_image + i) * MODULE_ROW_BYTES + byte), ROTATE);
+                module_byte(flight.ROTATION, (first_image + i) * MODULE_ROW_BYTES + byte),
+                collision.ROTATE);
             if ((image & mask & landscape.row(column, first_row + i)) != 0) return true;
         }
         return false;
@@ -62,18 +53,18 @@ void Game::MODULE_COLLISION_TEST() {
     for (int k = 0; k < 4; ++k) {
         const int column = c0 + k;
         if (!column_exists(column)) continue;
-        LANDSCAPE_OFFSET = landscape.FIRST_LANDSCAPE_TABLE(column);
+        collision.LANDSCAPE_OFFSET = landscape.FIRST_LANDSCAPE_TABLE(column);
         const auto top = static_cast<int16_t>(landscape.top(column));
         const int count = landscape.row_count(column);
         int first_image = 0;
         int first_row = 0;
         int rows = 0;
-        if (top > y + 23) continue;
+        if (top > y + MODULE_LAST_ROW) continue;
         if (top < y) {
             if (k == 1 || k == 2) {
                 // The image's box covers a middle column fully: an outline that starts
                 // above its top row must cross it.
-                COLLISION_FLAG = static_cast<uint16_t>(2 * column);
+                collision.COLLISION_FLAG = static_cast<uint16_t>(2 * column);
                 return;
             }
             first_row = y - top;
@@ -88,7 +79,7 @@ void Game::MODULE_COLLISION_TEST() {
             (k >= 1 && meets(column, k - 1, left_mask, first_image, first_row, rows)) ||
             (k <= 2 && meets(column, k, right_mask, first_image, first_row, rows));
         if (contact) {
-            COLLISION_FLAG = static_cast<uint16_t>(2 * column);
+            collision.COLLISION_FLAG = static_cast<uint16_t>(2 * column);
             return;
         }
     }

@@ -20,8 +20,6 @@ struct CollisionTestState {
     uint16_t LANDSCAPE_OFFSET = 0;
     uint8_t COLLISION_MASK = 0;
     uint16_t COUNTER = 0;
-
-    void dump(std::ostream& out) const;
 };
 
 }  // namespace game

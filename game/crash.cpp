@@ -42,33 +42,24 @@ uint8_t spin(uint16_t hypotenuse, uint8_t sign_byte, uint8_t factor_byte, bool q
 
 }  // namespace
 
-void CrashState::dump(std::ostream& out) const {
-    ReboundState::dump(out);
-    dump_field(out, "FAST_DEBRIS", FAST_DEBRIS);
-    dump_field(out, "QUIT_DELAY", QUIT_DELAY);
-    dump_field(out, "THRUST_SPIN", THRUST_SPIN);
-    dump_field(out, "CARGO_SPIN", CARGO_SPIN);
-    dump_field(out, "SEPARATION_SPEED", SEPARATION_SPEED);
-    dump_field(out, "MOD_VSPEED", MOD_VSPEED);
-    dump_field(out, "LCOUNTER", LCOUNTER);
-    dump_field(out, "FLAG", FLAG);
-}
-
 FrameResult Game::COLLISION() {
     // In its third frame the crash brakes everything that flew out of it, once.
-    if (FAST_DEBRIS != 0 && ++FAST_DEBRIS == SLOWDOWN_FRAME) {
-        FAST_DEBRIS = 0;
-        for (uint16_t o = SLOWDOWN_RECORDS; o < ballistics_end(); o += RECORD_BYTES) {
-            BALLISTIC.set(o, B_HSPEED, static_cast<int16_t>(BALLISTIC.get(o, B_HSPEED) / 2));
-            BALLISTIC.set(o, B_VSPEED, static_cast<int16_t>(BALLISTIC.get(o, B_VSPEED) / 2));
+    if (crash.FAST_DEBRIS != 0 && ++crash.FAST_DEBRIS == SLOWDOWN_FRAME) {
+        crash.FAST_DEBRIS = 0;
+        for (uint16_t o = SLOWDOWN_RECORDS; o < projectiles.ballistics_end(); o += RECORD_BYTES) {
+            projectiles.BALLISTIC.set(
+                o, B_HSPEED, static_cast<int16_t>(projectiles.BALLISTIC.get(o, B_HSPEED) / 2));
+            projectiles.BALLISTIC.set(
+                o, B_VSPEED, static_cast<int16_t>(projectiles.BALLISTIC.get(o, B_VSPEED) / 2));
         }
     }
-    if (MODULE_COLLISION_FLAG == 1) {
-        FIRST_CRASH_FRAME();
-        X_MODIFIER = 0;
-        Y_MODIFIER = 0;
+    if (frame.MODULE_COLLISION_FLAG == 1) {
+        first_crash_frame();
+        flight.X_MODIFIER = 0;
+        flight.Y_MODIFIER = 0;
         MODULE_COLLISION_TEST();
-        if (COLLISION_FLAG == COLLISION_CLEAR || COLLISION_FLAG == COLLISION_OUTSIDE) {
+        if (collision.COLLISION_FLAG == COLLISION_CLEAR ||
+            collision.COLLISION_FLAG == COLLISION_OUTSIDE) {
             NO_COLLISION_SETUP();
         } else {
             COLLISION_SETUP();
@@ -78,157 +69,158 @@ FrameResult Game::COLLISION() {
     return MAIN_COLLISION();
 }
 
-void Game::FIRST_CRASH_FRAME() {
-    --MODULES;
-    THRUST_OFFSET = DEFAULT_THRUST;
-    CUT_THRUST = -1;
-    start(GameData::offset(Item::MODULE_SOUND));
-    const auto wx = static_cast<int16_t>(X_POS + X_OFFSET);
-    const auto wy = static_cast<int16_t>(Y_POS + Y_OFFSET);
-    CRASH_X = wx;
-    CRASH_Y = wy;
+void Game::first_crash_frame() {
+    --flow.MODULES;
+    flow.THRUST_OFFSET = flow.DEFAULT_THRUST;
+    frame.CUT_THRUST = -1;
+    tune.start(GameData::offset(Item::MODULE_SOUND));
+    const auto wx = static_cast<int16_t>(flight.X_POS + view.X_OFFSET);
+    const auto wy = static_cast<int16_t>(flight.Y_POS + view.Y_OFFSET);
+    flight.CRASH_X = wx;
+    flight.CRASH_Y = wy;
     CLEAR_MODULE_AREA();
-    IGNORE_SCROLL = 1;
+    sweep.IGNORE_SCROLL = 1;
     UPDATE_LANDSCAPE();
-    FAST_DEBRIS = 1;
-    QUIT_DELAY = 1;
-    TOTAL_BALLISTICS = CRASH_BALLISTICS;
-    MODULE_COLLISION_FLAG = 2;
+    crash.FAST_DEBRIS = 1;
+    crash.QUIT_DELAY = 1;
+    projectiles.TOTAL_BALLISTICS = CRASH_BALLISTICS;
+    frame.MODULE_COLLISION_FLAG = 2;
 
     // Each piece starts where it lies in the module, in the shape of its orientation.
-    const int k = ROTATION / 2;
+    const int k = flight.ROTATION / 2;
     for (const Piece& piece : PIECES) {
         const auto at = static_cast<uint32_t>(4 * k);
-        BALLISTIC.set_flags(piece.record, LIVE_RECORD);
-        BALLISTIC.set(piece.record, B_X_POS,
-                      static_cast<int16_t>(wx + data.sword(piece.offsets, at) + piece.dx));
-        BALLISTIC.set(piece.record, B_Y_POS,
-                      static_cast<int16_t>(wy + data.sword(piece.offsets, at + 2)));
+        projectiles.BALLISTIC.set_flags(piece.record, LIVE_RECORD);
+        projectiles.BALLISTIC.set(
+            piece.record, B_X_POS,
+            static_cast<int16_t>(wx + data.sword(piece.offsets, at) + piece.dx));
+        projectiles.BALLISTIC.set(piece.record, B_Y_POS,
+                                  static_cast<int16_t>(wy + data.sword(piece.offsets, at + 2)));
         const auto shape = static_cast<int16_t>(piece.shape + piece.step * k + piece.shape_dx);
-        BALLISTIC.set(piece.record, B_SHAPE, shape);
-        BALLISTIC.set(piece.record, B_OLD_SHAPE, shape);
+        projectiles.BALLISTIC.set(piece.record, B_SHAPE, shape);
+        projectiles.BALLISTIC.set(piece.record, B_OLD_SHAPE, shape);
     }
 
     // The impact speed, the rebound speed at two thirds of it (a quarter of that in one
     // crash of four), and the tumbling rates that follow from it.
-    SPARK_HYPOTENUSE = GET_SQR(data, HSPEED, VSPEED);
-    HYPOTENUSE = static_cast<uint16_t>(uint32_t{SPARK_HYPOTENUSE} * REBOUND_PERCENT / 100);
-    const bool quartered = (RANDOM1 & 3) == 0;
-    if (quartered) HYPOTENUSE = static_cast<uint16_t>(HYPOTENUSE / 4);
-    THRUST_SPIN = spin(HYPOTENUSE, RANDOMNESS[0], RANDOMNESS[1], quartered);
-    CARGO_SPIN = spin(HYPOTENUSE, RANDOMNESS[2], RANDOMNESS[3], quartered);
+    rebound.SPARK_HYPOTENUSE = GET_SQR(data, flight.HSPEED, flight.VSPEED);
+    rebound.HYPOTENUSE =
+        static_cast<uint16_t>(uint32_t{rebound.SPARK_HYPOTENUSE} * REBOUND_PERCENT / 100);
+    const bool quartered = (random.RANDOM1 & 3) == 0;
+    if (quartered) rebound.HYPOTENUSE = static_cast<uint16_t>(rebound.HYPOTENUSE / 4);
+    crash.THRUST_SPIN =
+        spin(rebound.HYPOTENUSE, random.RANDOMNESS[0], random.RANDOMNESS[1], quartered);
+    crash.CARGO_SPIN =
+        spin(rebound.HYPOTENUSE, random.RANDOMNESS[2], random.RANDOMNESS[3], quartered);
 }
 
 // Hit in the air: the two sections fly apart along the module's axis, on top of its own
 // velocity, which stays the sparks' base.
 void Game::NO_COLLISION_SETUP() {
-    SEPARATION_SPEED = SEPARATION;
-    const auto wx = static_cast<int16_t>(X_POS + X_OFFSET);
-    const auto wy = static_cast<int16_t>(Y_POS + Y_OFFSET);
-    SPARK_X_POS = static_cast<int16_t>(wx + SPARK_DX);
-    SPARK_Y_POS = static_cast<int16_t>(wy + SPARK_DY);
-    SPEED = AIR_HIT_SPARK_SPEED;
-    const auto at = static_cast<uint32_t>(2 * ROTATION);
-    const auto sx = static_cast<int16_t>(SEPARATION_SPEED * data.sbyte(Item::SEPARATE, at));
-    const auto sy = static_cast<int16_t>(SEPARATION_SPEED * data.sbyte(Item::SEPARATE, at + 2));
+    crash.SEPARATION_SPEED = SEPARATION;
+    const auto wx = static_cast<int16_t>(flight.X_POS + view.X_OFFSET);
+    const auto wy = static_cast<int16_t>(flight.Y_POS + view.Y_OFFSET);
+    sparks.SPARK_X_POS = static_cast<int16_t>(wx + SPARK_DX);
+    sparks.SPARK_Y_POS = static_cast<int16_t>(wy + SPARK_DY);
+    sparks.SPEED = AIR_HIT_SPARK_SPEED;
+    const auto at = static_cast<uint32_t>(2 * flight.ROTATION);
+    const auto sx = static_cast<int16_t>(crash.SEPARATION_SPEED * data.sbyte(Item::SEPARATE, at));
+    const auto sy =
+        static_cast<int16_t>(crash.SEPARATION_SPEED * data.sbyte(Item::SEPARATE, at + 2));
     for (const uint16_t o : THRUSTER_PIECES) {
-        BALLISTIC.set(o, B_HSPEED, debris_speed(HSPEED, static_cast<int16_t>(-sx)));
-        BALLISTIC.set(o, B_VSPEED, debris_speed(VSPEED, static_cast<int16_t>(-sy)));
+        projectiles.BALLISTIC.set(o, B_HSPEED,
+                                  debris_speed(flight.HSPEED, static_cast<int16_t>(-sx)));
+        projectiles.BALLISTIC.set(o, B_VSPEED,
+                                  debris_speed(flight.VSPEED, static_cast<int16_t>(-sy)));
     }
     for (const uint16_t o : CARGO_PIECES) {
-        BALLISTIC.set(o, B_HSPEED, debris_speed(HSPEED, sx));
-        BALLISTIC.set(o, B_VSPEED, debris_speed(VSPEED, sy));
+        projectiles.BALLISTIC.set(o, B_HSPEED, debris_speed(flight.HSPEED, sx));
+        projectiles.BALLISTIC.set(o, B_VSPEED, debris_speed(flight.VSPEED, sy));
     }
 }
 
 void Game::COLLISION_SPARK_SHOWER() {
-    TOTAL_SPARKS = CRASH_SPARKS;
+    sparks.TOTAL_SPARKS = CRASH_SPARKS;
     SPARK_SHOWER();
     // A module that comes down on a gun takes the gun with it.
-    if (HIT_GUN_FLAG != 0) EXPLODE_GUN(HIT_GUN_FLAG);
+    if (sprite.HIT_GUN_FLAG != 0) EXPLODE_GUN(sprite.HIT_GUN_FLAG);
 }
 
 FrameResult Game::MAIN_COLLISION() {
-    if (static_cast<int16_t>(MODULES) <= 0) LAUNCH_MISSILES();
-    if (LCOUNTER == 1) {
-        IGNORE_SCROLL = 1;
+    if (static_cast<int16_t>(flow.MODULES) <= 0) LAUNCH_MISSILES();
+    if (crash.LCOUNTER == 1) {
+        sweep.IGNORE_SCROLL = 1;
         UPDATE_LANDSCAPE();
     }
-    if (QUIT_DELAY != 0 && ++QUIT_DELAY == MESSAGE_DELAY) {
-        QUIT_DELAY = 0;
-        BLOCK_MESSAGE = message(MODULES != 0 ? Item::RT_ALT_MESSAGE : Item::C_MESSAGE);
+    if (crash.QUIT_DELAY != 0 && ++crash.QUIT_DELAY == MESSAGE_DELAY) {
+        crash.QUIT_DELAY = 0;
+        frame.BLOCK_MESSAGE = message(flow.MODULES != 0 ? Item::RT_ALT_MESSAGE : Item::C_MESSAGE);
     }
-    SPIN_DEBRIS();
+    spin_debris();
     INACTIVE_CARGO();
 
-    ++MODULE_COLLISION_FLAG;
-    if (MODULE_COLLISION_FLAG == 4) {
-        MODULE_COLLISION_FLAG = 2;
+    ++frame.MODULE_COLLISION_FLAG;
+    if (frame.MODULE_COLLISION_FLAG == 4) {
+        frame.MODULE_COLLISION_FLAG = 2;
         CHECK_KEYBOARD();
-        return QUIT_FLAG == 1 ? FrameResult::ReportCard : FrameResult::Continue;
+        return frame.QUIT_FLAG == 1 ? FrameResult::ReportCard : FrameResult::Continue;
     }
     // TEST_RIGHT_ALT: the next module, once the delay is over and a module is left.
-    if (machine.held(platform::RALT) && QUIT_DELAY == 0 && static_cast<int16_t>(MODULES) > 0) {
-        return BETWEEN_MODULES();
+    if (machine.held(platform::RALT) && crash.QUIT_DELAY == 0 &&
+        static_cast<int16_t>(flow.MODULES) > 0) {
+        return between_modules();
     }
     return FrameResult::Continue;
 }
 
 // Each section turns by one orientation in as many of 64 frames as its rate says.
-void Game::SPIN_DEBRIS() {
+void Game::spin_debris() {
     for (const Piece& piece : PIECES) {
-        BALLISTIC.set(piece.record, B_OLD_SHAPE, BALLISTIC.get(piece.record, B_SHAPE));
+        projectiles.BALLISTIC.set(piece.record, B_OLD_SHAPE,
+                                  projectiles.BALLISTIC.get(piece.record, B_SHAPE));
     }
     const uint8_t t = dither_threshold();
-    if ((THRUST_SPIN & SPIN_RATE) >= t) {
-        auto s = BALLISTIC.get(THRUSTER_RECORDS, B_OLD_SHAPE);
-        if ((THRUST_SPIN & SPIN_UP) != 0) {
-            s = static_cast<int16_t>(s + THRUSTER_STEP);
-            if (s >= THRUSTER_WRAP) s = THRUSTER_SHAPE;
-        } else {
-            s = static_cast<int16_t>(s - THRUSTER_STEP);
-            if (s <= -THRUSTER_SHAPE) s = THRUSTER_LAST;
+    // A section turns one orientation when its spin rate passes the threshold; its first
+    // piece's shape steps through the family, going round at either end, and the other
+    // pieces follow at their fixed distances.
+    const auto spin = [&](uint8_t spin_byte, const SpinFamily& family,
+                          std::span<const uint16_t> pieces, int16_t piece_step) {
+        if ((spin_byte & SPIN_RATE) < t) return;
+        const int16_t s = family.turn(projectiles.BALLISTIC.get(pieces[0], B_OLD_SHAPE),
+                                      (spin_byte & SPIN_UP) != 0);
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            projectiles.BALLISTIC.set(pieces[i], B_SHAPE,
+                                      static_cast<int16_t>(s + static_cast<int>(i) * piece_step));
         }
-        BALLISTIC.set(THRUSTER_RECORDS, B_SHAPE, s);
-        BALLISTIC.set(THRUSTER_HALF_2, B_SHAPE, static_cast<int16_t>(s + THRUSTER_HALF));
-    }
-    // SPIN_CARGO
-    if ((CARGO_SPIN & SPIN_RATE) >= t) {
-        auto s = BALLISTIC.get(CARGO_RECORDS, B_OLD_SHAPE);
-        if ((CARGO_SPIN & SPIN_UP) != 0) {
-            s = static_cast<int16_t>(s + CARGO_STEP);
-            if (s >= CARGO_WRAP) s = CARGO_SHAPE;
-        } else {
-            s = static_cast<int16_t>(s - CARGO_STEP);
-            if (s <= CARGO_SHAPE - CARGO_STEP) s = CARGO_LAST;
-        }
-        BALLISTIC.set(CARGO_RECORDS, B_SHAPE, s);
-        BALLISTIC.set(CARGO_PIECE_2, B_SHAPE, static_cast<int16_t>(s + CARGO_PIECE));
-        BALLISTIC.set(CARGO_PIECE_3, B_SHAPE, static_cast<int16_t>(s + 2 * CARGO_PIECE));
-    }
+    };
+    spin(crash.THRUST_SPIN, THRUSTER_FAMILY, THRUSTER_PIECES, THRUSTER_HALF);
+    spin(crash.CARGO_SPIN, CARGO_FAMILY, CARGO_PIECES, CARGO_PIECE);  // SPIN_CARGO
 }
 
 // When one piece of a section is gone (it hit the ground or left the world), the rest of
 // that section goes with it at the next projectile pass.
 void Game::INACTIVE_CARGO() {
     const auto doom_section = [this](std::span<const uint16_t> section) {
-        FLAG = 0;
+        crash.FLAG = 0;
         for (const uint16_t o : section) {
-            if (!BALLISTIC.active(o)) FLAG = 1;
+            if (!projectiles.BALLISTIC.active(o)) crash.FLAG = 1;
         }
-        if (FLAG == 0) return false;
+        if (crash.FLAG == 0) return false;
         for (const uint16_t o : section) {
-            BALLISTIC.set_flags(o, static_cast<uint8_t>(BALLISTIC.flags(o) | B_DOOMED));
+            projectiles.BALLISTIC.set_flags(
+                o, static_cast<uint8_t>(projectiles.BALLISTIC.flags(o) | B_DOOMED));
         }
         return true;
     };
-    if (doom_section(CARGO_PIECES)) ++LCOUNTER;
+    if (doom_section(CARGO_PIECES)) ++crash.LCOUNTER;
     doom_section(THRUSTER_PIECES);
 }
 
-void Game::FOLLOW_WRECK() {
-    SCROLL_VIEW(static_cast<int16_t>(BALLISTIC.get(CARGO_RECORDS, B_NEW_X_POS) - X_OFFSET),
-                static_cast<int16_t>(BALLISTIC.get(CARGO_RECORDS, B_NEW_Y_POS) - Y_OFFSET));
+void Game::follow_wreck() {
+    SCROLL_VIEW(
+        static_cast<int16_t>(projectiles.BALLISTIC.get(CARGO_RECORDS, B_NEW_X_POS) - view.X_OFFSET),
+        static_cast<int16_t>(projectiles.BALLISTIC.get(CARGO_RECORDS, B_NEW_Y_POS) -
+                             view.Y_OFFSET));
 }
 
 }  // namespace game

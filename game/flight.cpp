@@ -9,8 +9,8 @@ namespace {
 
 // A speed plus a change, held within the speed limit in either direction.
 int16_t add_speed(int16_t speed, int16_t change) {
-    // Sound thrust tables keep every component small enough that the sum fits in 16
-    // bits; a damaged one is clamped rather than wrapped.
+    // Hardened: sound thrust tables keep every component small enough that the sum fits
+    // in 16 bits; a damaged one is clamped rather than wrapped.
     const int sum = speed + change;
     if (sum >= SPEED_LIMIT) return SPEED_LIMIT;
     if (sum <= -SPEED_LIMIT) return -SPEED_LIMIT;
@@ -28,93 +28,76 @@ uint16_t magnitude(int16_t speed) {
 
 }  // namespace
 
-void FlightState::dump(std::ostream& out) const {
-    dump_field(out, "X_POS", X_POS);
-    dump_field(out, "Y_POS", Y_POS);
-    dump_field(out, "NEW_X_POS", NEW_X_POS);
-    dump_field(out, "NEW_Y_POS", NEW_Y_POS);
-    dump_field(out, "HSPEED", HSPEED);
-    dump_field(out, "VSPEED", VSPEED);
-    dump_field(out, "ROTATION", ROTATION);
-    dump_field(out, "OLDROTATION", OLDROTATION);
-    dump_field(out, "FLTOGNEW", FLTOGNEW);
-    dump_field(out, "FLTOGOLD", FLTOGOLD);
-    dump_field(out, "SLOW_IGNORE_BITS", SLOW_IGNORE_BITS);
-    dump_field(out, "FAST_IGNORE_BITS", FAST_IGNORE_BITS);
-    dump_field(out, "SLOW_MASK", SLOW_MASK);
-    dump_field(out, "CRASH_X", CRASH_X);
-    dump_field(out, "CRASH_Y", CRASH_Y);
-    dump_field(out, "X_MODIFIER", X_MODIFIER);
-    dump_field(out, "Y_MODIFIER", Y_MODIFIER);
-}
-
 uint8_t Game::dither_threshold() const {
-    return data.byte(Item::SLOW_TABLE, static_cast<uint32_t>((SLOW_COUNTER & 63) + 1));
+    return data.byte(Item::SLOW_TABLE, static_cast<uint32_t>((frame.SLOW_COUNTER & 63) + 1));
 }
 
 void Game::MOVE() {
-    if (LANDED != 1) {
-        VSPEED = plus(VSPEED, GRAVITY);
-        if (VSPEED > SPEED_LIMIT) VSPEED = SPEED_LIMIT;
+    if (landing.LANDED != 1) {
+        flight.VSPEED = plus(flight.VSPEED, flow.GRAVITY);
+        if (flight.VSPEED > SPEED_LIMIT) flight.VSPEED = SPEED_LIMIT;
     }
-    if (FLTOGNEW != 0) {
-        const uint32_t entry = THRUST_OFFSET + 2u * static_cast<uint16_t>(ROTATION);
-        HSPEED = add_speed(HSPEED, data.sword(entry));
-        VSPEED = add_speed(VSPEED, data.sword(entry + 2));
+    if (flight.FLTOGNEW != 0) {
+        const uint32_t entry = flow.THRUST_OFFSET + 2u * static_cast<uint16_t>(flight.ROTATION);
+        flight.HSPEED = add_speed(flight.HSPEED, data.sword(entry));
+        flight.VSPEED = add_speed(flight.VSPEED, data.sword(entry + 2));
     }
 
     // Whole pixels.
-    if (HSPEED >= 0) {
-        NEW_X_POS = plus(NEW_X_POS, HSPEED >> FAST_IGNORE_BITS);
-        if (NEW_X_POS > RIGHT_LIMIT) {
-            HSPEED = 0;
-            NEW_X_POS = RIGHT_LIMIT;
+    if (flight.HSPEED >= 0) {
+        flight.NEW_X_POS = plus(flight.NEW_X_POS, flight.HSPEED >> flight.FAST_IGNORE_BITS);
+        if (flight.NEW_X_POS > RIGHT_LIMIT) {
+            flight.HSPEED = 0;
+            flight.NEW_X_POS = RIGHT_LIMIT;
         }
     } else {
-        NEW_X_POS = plus(NEW_X_POS, -(magnitude(HSPEED) >> FAST_IGNORE_BITS));
-        if (NEW_X_POS < LEFT_LIMIT) {
-            HSPEED = 0;
-            NEW_X_POS = LEFT_LIMIT;
+        flight.NEW_X_POS =
+            plus(flight.NEW_X_POS, -(magnitude(flight.HSPEED) >> flight.FAST_IGNORE_BITS));
+        if (flight.NEW_X_POS < LEFT_LIMIT) {
+            flight.HSPEED = 0;
+            flight.NEW_X_POS = LEFT_LIMIT;
         }
     }
-    if (VSPEED >= 0) {
-        NEW_Y_POS = plus(NEW_Y_POS, VSPEED >> FAST_IGNORE_BITS);
+    if (flight.VSPEED >= 0) {
+        flight.NEW_Y_POS = plus(flight.NEW_Y_POS, flight.VSPEED >> flight.FAST_IGNORE_BITS);
     } else {
-        NEW_Y_POS = plus(NEW_Y_POS, -(magnitude(VSPEED) >> FAST_IGNORE_BITS));
-        if (NEW_Y_POS < TOP_LIMIT) {
-            VSPEED = 0;
-            NEW_Y_POS = TOP_LIMIT;
+        flight.NEW_Y_POS =
+            plus(flight.NEW_Y_POS, -(magnitude(flight.VSPEED) >> flight.FAST_IGNORE_BITS));
+        if (flight.NEW_Y_POS < TOP_LIMIT) {
+            flight.VSPEED = 0;
+            flight.NEW_Y_POS = TOP_LIMIT;
         }
     }
 
     // The fraction: one more pixel in the frames whose threshold it reaches.
     const uint8_t threshold = dither_threshold();
     const auto fraction = [&](int16_t speed) {
-        return static_cast<uint16_t>((magnitude(speed) & SLOW_MASK) >> SLOW_IGNORE_BITS);
+        return static_cast<uint16_t>((magnitude(speed) & flight.SLOW_MASK) >>
+                                     flight.SLOW_IGNORE_BITS);
     };
-    if (fraction(HSPEED) >= threshold) {
-        if (HSPEED > 0) {
-            NEW_X_POS = plus(NEW_X_POS, 1);
-            if (NEW_X_POS > RIGHT_LIMIT) {
-                HSPEED = 0;
-                NEW_X_POS = RIGHT_LIMIT;
+    if (fraction(flight.HSPEED) >= threshold) {
+        if (flight.HSPEED > 0) {
+            flight.NEW_X_POS = plus(flight.NEW_X_POS, 1);
+            if (flight.NEW_X_POS > RIGHT_LIMIT) {
+                flight.HSPEED = 0;
+                flight.NEW_X_POS = RIGHT_LIMIT;
             }
-        } else if (HSPEED < 0) {
-            NEW_X_POS = plus(NEW_X_POS, -1);
-            if (NEW_X_POS < LEFT_LIMIT) {
-                HSPEED = 0;
-                NEW_X_POS = LEFT_LIMIT;
+        } else if (flight.HSPEED < 0) {
+            flight.NEW_X_POS = plus(flight.NEW_X_POS, -1);
+            if (flight.NEW_X_POS < LEFT_LIMIT) {
+                flight.HSPEED = 0;
+                flight.NEW_X_POS = LEFT_LIMIT;
             }
         }
     }
-    if (fraction(VSPEED) >= threshold) {
-        if (VSPEED > 0) {
-            NEW_Y_POS = plus(NEW_Y_POS, 1);
-        } else if (VSPEED < 0) {
-            NEW_Y_POS = plus(NEW_Y_POS, -1);
-            if (NEW_Y_POS < TOP_LIMIT) {
-                VSPEED = 0;
-                NEW_Y_POS = TOP_LIMIT;
+    if (fraction(flight.VSPEED) >= threshold) {
+        if (flight.VSPEED > 0) {
+            flight.NEW_Y_POS = plus(flight.NEW_Y_POS, 1);
+        } else if (flight.VSPEED < 0) {
+            flight.NEW_Y_POS = plus(flight.NEW_Y_POS, -1);
+            if (flight.NEW_Y_POS < TOP_LIMIT) {
+                flight.VSPEED = 0;
+                flight.NEW_Y_POS = TOP_LIMIT;
             }
         }
     }
@@ -134,63 +117,64 @@ NewPosition Game::NEW_POSITION(int16_t x, int16_t y, int16_t h, int16_t v) const
 }
 
 void Game::SET_X_POSITION() {
-    int16_t a = plus(CRASH_X, -320);
-    X_POS = 320;
+    int16_t a = plus(flight.CRASH_X, -START_SCREEN_X);
+    flight.X_POS = START_SCREEN_X;
     const auto max_off = static_cast<int16_t>(landscape.MAX_OFF());
     if (a < 0) {
-        X_POS = CRASH_X;
+        flight.X_POS = flight.CRASH_X;
         a = 0;
     } else if (a > max_off) {
-        X_POS = plus(320, a - max_off);
+        flight.X_POS = plus(START_SCREEN_X, a - max_off);
         a = max_off;
     }
-    X_OFFSET = NEW_X_OFFSET = static_cast<uint16_t>(a);
-    NEW_X_POS = X_POS;
-    CRASH_X = plus(a, X_POS);
+    view.X_OFFSET = view.NEW_X_OFFSET = static_cast<uint16_t>(a);
+    flight.NEW_X_POS = flight.X_POS;
+    flight.CRASH_X = plus(a, flight.X_POS);
 }
 
 void Game::SET_STARTING_POSITION() {
-    // The start row is kept at the top limit of flight or below it: a start point less
+    // Mended: the start row is kept at the top limit of flight or below it: a start point less
     // than 216 rows from the top of the world would put the module outside the world,
     // where no trial of the search below could ever be clear.
-    int16_t a = plus(CRASH_Y, -START_HEIGHT);
+    int16_t a = plus(flight.CRASH_Y, -START_HEIGHT);
     if (a < TOP_LIMIT) a = TOP_LIMIT;
-    if (a >= 240) {
-        Y_POS = 240;
-        Y_OFFSET = NEW_Y_OFFSET = static_cast<uint16_t>(a - 240);
+    if (a >= START_SCREEN_Y) {
+        flight.Y_POS = START_SCREEN_Y;
+        view.Y_OFFSET = view.NEW_Y_OFFSET = static_cast<uint16_t>(a - START_SCREEN_Y);
     } else {
-        Y_OFFSET = NEW_Y_OFFSET = 0;
-        Y_POS = a;
+        view.Y_OFFSET = view.NEW_Y_OFFSET = 0;
+        flight.Y_POS = a;
     }
-    NEW_Y_POS = Y_POS;
+    flight.NEW_Y_POS = flight.Y_POS;
     SET_X_POSITION();
 
     // The nearest clear place, 12 pixels at a time, right before left. The search ends
     // when both directions have left the world; the module then starts where it was put.
-    Y_MODIFIER = 0;
-    X_MODIFIER = 0;
+    flight.Y_MODIFIER = 0;
+    flight.X_MODIFIER = 0;
     MODULE_COLLISION_TEST();
     bool right_open = true;
     bool left_open = true;
-    for (int16_t step = START_STEP; COLLISION_FLAG != COLLISION_CLEAR; step += START_STEP) {
+    for (int16_t step = START_STEP; collision.COLLISION_FLAG != COLLISION_CLEAR;
+         step += START_STEP) {
         if (!right_open && !left_open) {
-            X_MODIFIER = 0;
+            flight.X_MODIFIER = 0;
             break;
         }
         if (right_open) {
-            X_MODIFIER = step;
+            flight.X_MODIFIER = step;
             MODULE_COLLISION_TEST();
-            if (COLLISION_FLAG == COLLISION_CLEAR) break;
-            if (COLLISION_FLAG == COLLISION_OUTSIDE) right_open = false;
+            if (collision.COLLISION_FLAG == COLLISION_CLEAR) break;
+            if (collision.COLLISION_FLAG == COLLISION_OUTSIDE) right_open = false;
         }
         if (left_open) {
-            X_MODIFIER = static_cast<int16_t>(-step);
+            flight.X_MODIFIER = static_cast<int16_t>(-step);
             MODULE_COLLISION_TEST();
-            if (COLLISION_FLAG == COLLISION_CLEAR) break;
-            if (COLLISION_FLAG == COLLISION_OUTSIDE) left_open = false;
+            if (collision.COLLISION_FLAG == COLLISION_CLEAR) break;
+            if (collision.COLLISION_FLAG == COLLISION_OUTSIDE) left_open = false;
         }
     }
-    CRASH_X = plus(CRASH_X, X_MODIFIER);
+    flight.CRASH_X = plus(flight.CRASH_X, flight.X_MODIFIER);
     SET_X_POSITION();
 }
 

@@ -12,6 +12,9 @@ constexpr int16_t RIGHT_LIMIT = 603;
 constexpr int16_t TOP_LIMIT = 16;
 constexpr int16_t START_HEIGHT = 200;  // a module starts this far above its start point
 constexpr int16_t START_STEP = 12;     // the clear-spot search's sideways step
+// Where a new module is put on the screen when the view can centre on it.
+constexpr int16_t START_SCREEN_X = 320;
+constexpr int16_t START_SCREEN_Y = 240;
 
 struct NewPosition {
     int16_t x;
@@ -36,8 +39,6 @@ struct FlightState {
     int16_t CRASH_Y = 0;
     int16_t X_MODIFIER = 0;
     int16_t Y_MODIFIER = 0;
-
-    void dump(std::ostream& out) const;
 };
 
 }  // namespace game

@@ -37,8 +37,6 @@ struct FlowState {
     uint16_t TOTAL_GUNS = 0;
     uint16_t TOTAL_MISSILES = 0;
     uint16_t SPEED_CONSTANT = 128;
-
-    void dump(std::ostream& out) const;
 };
 
 }  // namespace game

@@ -19,114 +19,101 @@ constexpr std::string_view CONTINUE_TEXT = "Press Rt-Ctrl to continue, q to quit
 
 }  // namespace
 
-void FrameState::dump(std::ostream& out) const {
-    dump_field(out, "SLOW_COUNTER", SLOW_COUNTER);
-    dump_field(out, "NO_BOMB", NO_BOMB);
-    dump_field(out, "DIRECTION", DIRECTION);
-    dump_field(out, "CYCLE", CYCLE);
-    dump_field(out, "FAST_CYCLE", FAST_CYCLE);
-    dump_field(out, "CUT_THRUST", CUT_THRUST);
-    dump_field(out, "QUIT_FLAG", QUIT_FLAG);
-    dump_field(out, "BLOCK_MESSAGE", BLOCK_MESSAGE);
-    dump_field(out, "NMM_COUNTER", NMM_COUNTER);
-    dump_field(out, "MODULE_COLLISION_FLAG", MODULE_COLLISION_FLAG);
-}
-
 FrameResult Game::MAIN_LOOP() {
     for (;;) {
-        const FrameResult result = frame();
+        const FrameResult result = run_frame();
         if (result != FrameResult::Continue) return result;
     }
 }
 
-FrameResult Game::frame() {
+FrameResult Game::run_frame() {
     timer.TIMERON();
-    if (NMM_COUNTER != 0 && --NMM_COUNTER == 0) {
-        BLOCK_MESSAGE = 0;
+    if (frame.NMM_COUNTER != 0 && --frame.NMM_COUNTER == 0) {
+        frame.BLOCK_MESSAGE = 0;
         ERASE_MESSAGE();
     }
-    if (MISSILES == 0 && BLOCK_MESSAGE != message(Item::RT_ALT_MESSAGE)) {
-        BLOCK_MESSAGE = message(Item::C_MESSAGE);
+    if (flow.MISSILES == 0 && frame.BLOCK_MESSAGE != message(Item::RT_ALT_MESSAGE)) {
+        frame.BLOCK_MESSAGE = message(Item::C_MESSAGE);
     }
-    RANDOM1 = static_cast<uint8_t>(RANDOM1 + RANDOM1_FRAME_STEP);
-    ++SLOW_COUNTER;
+    random.RANDOM1 = static_cast<uint8_t>(random.RANDOM1 + RANDOM1_FRAME_STEP);
+    ++frame.SLOW_COUNTER;
 
-    if (MODULE_COLLISION_FLAG != 0) {
+    if (frame.MODULE_COLLISION_FLAG != 0) {
         const FrameResult crash = COLLISION();
         if (crash != FrameResult::Continue) return crash;
     } else {
-        if ((SLOW_COUNTER & 3) == 0) {
+        if ((frame.SLOW_COUNTER & 3) == 0) {
             FIRE_ON_MODULE();
-            if (QUIT_FLAG == 1) return FrameResult::ReportCard;
+            if (frame.QUIT_FLAG == 1) return FrameResult::ReportCard;
         }
-        if (NO_BOMB != 0) --NO_BOMB;
+        if (frame.NO_BOMB != 0) --frame.NO_BOMB;
 
-        if (LANDED != 1) {
+        if (landing.LANDED != 1) {
             if (machine.held(platform::LCTRL)) {
-                DIRECTION = -1;
-                ROTATION_STEP();
+                frame.DIRECTION = -1;
+                rotation_step();
             } else if (machine.held(platform::LALT)) {
-                DIRECTION = 1;
-                ROTATION_STEP();
+                frame.DIRECTION = 1;
+                rotation_step();
             } else {
-                CYCLE = 0;
+                frame.CYCLE = 0;
             }
         }
-        FLTOGNEW = machine.held(platform::RALT) ? 1 : 0;
+        flight.FLTOGNEW = machine.held(platform::RALT) ? 1 : 0;
         if (machine.held(platform::RCTRL)) {
-            RANDOM1 = static_cast<uint8_t>(RANDOM1 + RANDOM1_BOMB_STEP);
-            if (LANDED != 1 && NO_BOMB == 0) DROP_BOMB();
+            random.RANDOM1 = static_cast<uint8_t>(random.RANDOM1 + RANDOM1_BOMB_STEP);
+            if (landing.LANDED != 1 && frame.NO_BOMB == 0) DROP_BOMB();
         }
         MOVE();
     }
 
     UPDATE_BALLISTICS();
-    if (MODULE_COLLISION_FLAG > 1) {
-        FOLLOW_WRECK();
+    if (frame.MODULE_COLLISION_FLAG > 1) {
+        follow_wreck();
     } else {
-        SCROLL_VIEW(NEW_X_POS, NEW_Y_POS);
+        SCROLL_VIEW(flight.NEW_X_POS, flight.NEW_Y_POS);
     }
     PROCESS_BALLISTICS();
-    if (MODULE_COLLISION_FLAG <= 1) {
+    if (frame.MODULE_COLLISION_FLAG <= 1) {
         ERASE_MODULE();
         REDRAW_LANDSCAPE();
         DRAWING();
         LANDING();
         DRAW_FLAMES();
-        X_POS = NEW_X_POS;
-        Y_POS = NEW_Y_POS;
-        OLDROTATION = ROTATION;
-        FLTOGOLD = FLTOGNEW;
+        flight.X_POS = flight.NEW_X_POS;
+        flight.Y_POS = flight.NEW_Y_POS;
+        flight.OLDROTATION = flight.ROTATION;
+        flight.FLTOGOLD = flight.FLTOGNEW;
     }
     UPDATING_BALLISTICS();
-    X_OFFSET = NEW_X_OFFSET;
-    Y_OFFSET = NEW_Y_OFFSET;
+    view.X_OFFSET = view.NEW_X_OFFSET;
+    view.Y_OFFSET = view.NEW_Y_OFFSET;
     DRAW_MESSAGE();
     timer.DELAY_LOOP();
-    PLAY_SOUND(machine, tunes());
+    tune.PLAY_SOUND(machine, tunes());
     return FrameResult::Continue;
 }
 
 // One step of the rotation key repeat: a turn at once, five frames without, then a turn
 // every second frame.
-void Game::ROTATION_STEP() {
-    if (CYCLE == 0) {
-        CYCLE = 1;
-        FAST_CYCLE = 0;
-    } else if (FAST_CYCLE == 0) {
-        if (++CYCLE == 7) FAST_CYCLE = 1;
+void Game::rotation_step() {
+    if (frame.CYCLE == 0) {
+        frame.CYCLE = 1;
+        frame.FAST_CYCLE = 0;
+    } else if (frame.FAST_CYCLE == 0) {
+        if (++frame.CYCLE == 7) frame.FAST_CYCLE = 1;
     } else {
-        if (++FAST_CYCLE == 3) FAST_CYCLE = 1;
+        if (++frame.FAST_CYCLE == 3) frame.FAST_CYCLE = 1;
     }
-    if (CYCLE == 1 || FAST_CYCLE == 1) {
-        ROTATION = static_cast<int16_t>(ROTATION + (DIRECTION == 1 ? 2 : -2));
-        if (ROTATION < 0) ROTATION = LAST_ROTATION;
-        if (ROTATION == LAST_ROTATION + 2) ROTATION = 0;
+    if (frame.CYCLE == 1 || frame.FAST_CYCLE == 1) {
+        flight.ROTATION = static_cast<int16_t>(flight.ROTATION + (frame.DIRECTION == 1 ? 2 : -2));
+        if (flight.ROTATION < 0) flight.ROTATION = LAST_ROTATION;
+        if (flight.ROTATION == LAST_ROTATION + 2) flight.ROTATION = 0;
     }
 }
 
 void Game::CHECK_KEYBOARD() {
-    QUIT_FLAG = 0;
+    frame.QUIT_FLAG = 0;
     const auto key = machine.poll_key();
     if (!key) return;
     switch (*key) {
@@ -136,24 +123,24 @@ void Game::CHECK_KEYBOARD() {
             }
             return;
         case ' ':
-            if (MODULE_COLLISION_FLAG != 0) return;
-            if (CUT_THRUST != 1) {
-                CUT_THRUST = 1;
-                THRUST_OFFSET = GameData::offset(Item::LOW_THRUST_TABLE);
-                BLOCK_MESSAGE = message(Item::THRUST_MESSAGE);
-                NMM_COUNTER = 0;
+            if (frame.MODULE_COLLISION_FLAG != 0) return;
+            if (frame.CUT_THRUST != 1) {
+                frame.CUT_THRUST = 1;
+                flow.THRUST_OFFSET = GameData::offset(Item::LOW_THRUST_TABLE);
+                frame.BLOCK_MESSAGE = message(Item::THRUST_MESSAGE);
+                frame.NMM_COUNTER = 0;
             } else {
-                CUT_THRUST = -1;
-                THRUST_OFFSET = DEFAULT_THRUST;
-                BLOCK_MESSAGE = 0;
+                frame.CUT_THRUST = -1;
+                flow.THRUST_OFFSET = flow.DEFAULT_THRUST;
+                frame.BLOCK_MESSAGE = 0;
                 ERASE_MESSAGE();
             }
             return;
         case 'q':
-            QUIT_FLAG = 1;
+            frame.QUIT_FLAG = 1;
             return;
         case 's':
-            SOUND_FLAG = static_cast<uint8_t>(-SOUND_FLAG);
+            tune.SOUND_FLAG = static_cast<uint8_t>(-tune.SOUND_FLAG);
             common::SPEAKER_OFF(machine);
             return;
         default:
@@ -162,13 +149,13 @@ void Game::CHECK_KEYBOARD() {
 }
 
 void Game::DRAW_MESSAGE() {
-    if (BLOCK_MESSAGE == 0) return;
+    if (frame.BLOCK_MESSAGE == 0) return;
     vga.set_rotate(0);
     vga.set_bit_mask(0xFF);
     for (int row = 0; row < MESSAGE_ROWS; ++row) {
         for (int i = 0; i < MESSAGE_BYTES; ++i) {
             const uint8_t byte =
-                data.byte(BLOCK_MESSAGE + static_cast<uint32_t>(row * MESSAGE_BYTES + i));
+                data.byte(frame.BLOCK_MESSAGE + static_cast<uint32_t>(row * MESSAGE_BYTES + i));
             vga.write_whole(row * platform::BYTES_PER_ROW + MESSAGE_FIRST_BYTE + i, byte);
         }
     }
@@ -184,20 +171,20 @@ void Game::ERASE_MESSAGE() {
     }
 }
 
-FrameResult Game::BETWEEN_MODULES() {
+FrameResult Game::between_modules() {
     machine.set_mode(platform::VideoMode::Text40);
-    BLOCK_MESSAGE = 0;
+    frame.BLOCK_MESSAGE = 0;
     common::SPEAKER_OFF(machine);
-    SOUND_DATA = 0;
-    if (MODULES == 1) {
+    tune.SOUND_DATA = 0;
+    if (flow.MODULES == 1) {
         machine.set_cursor(9, 7);
         machine.dos_print(data.dollar_string(Item::LAST_TEXT));
     } else {
-        const int digits = PHRASE_NUMBER(MODULES, 9, 7);
+        const int digits = PHRASE_NUMBER(flow.MODULES, 9, 7);
         machine.set_cursor(9, 7 + digits);
         machine.dos_print(data.dollar_string(Item::MODULE_TEXT));
     }
-    const int digits = PHRASE_NUMBER(MISSILES, 12, 12);
+    const int digits = PHRASE_NUMBER(flow.MISSILES, 12, 12);
     machine.set_cursor(12, 12 + digits + 1);
     machine.dos_print(MISSILES_LEFT_TEXT);
     machine.set_cursor(24, 2);

@@ -29,8 +29,6 @@ struct FrameState {
     uint16_t NMM_COUNTER = 0;
     // 0 flying; 1 hit, the crash begins next frame; 2 or 3 while the crash runs.
     uint8_t MODULE_COLLISION_FLAG = 0;
-
-    void dump(std::ostream& out) const;
 };
 
 }  // namespace game

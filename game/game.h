@@ -1,11 +1,16 @@
-// The game program: one object owns all of the game's globals, and its routines are
-// member functions, one source file per subsystem. Each subsystem declares its fields in
-// its own header (a state struct the Game inherits), its routines here, and its dump
-// lines in its own dump().
+// The game program: one object owns all of the game's state, and its routines are member
+// functions, one source file per subsystem. The state is held in parts, one per subsystem,
+// each declared in that subsystem's header beside its routines: `flight.X_POS`,
+// `landing.MISSILE_COUNTER`. A routine that writes another subsystem's part names it, so
+// the write shows where it happens.
 //
-// The frame loop is steppable: frame() runs one pass of MAIN_LOOP and says what comes
-// next. The jumps of the original (crash, between-modules screen, RESTART, NEW_GAME,
-// EXIT) are loops in run() that act on what the routines return; EXIT ends the run.
+// Names: a routine or variable in ALL-CAPS is one the game's rules name (the state dump
+// uses the same names); every routine, variable and part of our own is snake_case.
+// Constants are written in capitals either way.
+//
+// The frame loop is steppable: run_frame() runs one pass of MAIN_LOOP and says what comes
+// next. The game's jumps (crash, between-modules screen, RESTART, NEW_GAME, EXIT) are loops
+// in run() that act on what the routines return; EXIT ends the run.
 #pragma once
 
 #include <cstdint>
@@ -41,24 +46,7 @@ namespace game {
 // Where the report card leads.
 enum class CardChoice : uint8_t { NewGame, Exit };
 
-class Game : public platform::Program,
-             public common::RandomState,
-             public common::TuneState,
-             public FlowState,
-             public FrameState,
-             public FlightState,
-             public ViewState,
-             public CollisionTestState,
-             public LandscapeDrawState,
-             public SpriteState,
-             public StarState,
-             public BallisticState,
-             public LandingState,
-             public GunState,
-             public BombState,
-             public CrashState,
-             public MissileState,
-             public SparkState {
+class Game : public platform::Program {
   public:
     explicit Game(platform::Machine& machine);
 
@@ -76,29 +64,48 @@ class Game : public platform::Program,
     common::Selector GRAVITY_SELECTOR;
     common::Selector THRUST_SELECTOR;
 
+    // --- the state, one part per subsystem; dump_state (flow.cpp) lists every field once
+    common::RandomState random;
+    common::TuneState tune;
+    FlowState flow;
+    FrameState frame;
+    FlightState flight;
+    ViewState view;
+    CollisionTestState collision;
+    LandscapeDrawState sweep;
+    SpriteState sprite;
+    StarState stars;
+    BallisticState projectiles;
+    LandingState landing;
+    GunState guns;
+    ReboundState rebound;
+    CrashState crash;
+    MissileState missiles;
+    SparkState sparks;
+
     // --- start-up, menus and set-up (flow.cpp, menus.cpp)
     // The option menu: false when the player quits with "q".
     bool NEW_GAME();
     // Loads the chosen landscape: false (after telling the player) when it cannot.
     bool LOAD_DATA();
-    void GAME_SETUP();
+    void game_setup();
     void RESTART();
     [[noreturn]] void EXIT();
     void init_selectors();
     common::Selector& section_selector(int section);
     // Plays one game from its first module to the report card.
-    CardChoice PLAY();
+    CardChoice play_game();
 
     // --- the frame loop and controls (frame.cpp)
     FrameResult MAIN_LOOP();
-    FrameResult frame();
-    void ROTATION_STEP();
+    FrameResult run_frame();
+    void rotation_step();
     void CHECK_KEYBOARD();
     void DRAW_MESSAGE();
     void ERASE_MESSAGE();
     // The text screen between two modules: NextModule (after SET_STARTING_POSITION) or
     // ReportCard.
-    FrameResult BETWEEN_MODULES();
+    FrameResult between_modules();
     uint16_t message(Item item) const { return GameData::offset(item); }
 
     // --- the report card (report.cpp)
@@ -131,8 +138,11 @@ class Game : public platform::Program,
 
     // --- module and flame sprites (sprites.cpp)
     bool nothing_moved() const;
+    // ERASE_MODULE and DRAWING skip their work when nothing moved; these do it always.
     void ERASE_MODULE();
+    void erase_module();
     void DRAWING();
+    void draw_module();
     void ELIMINATION_ROUTINE();
     void DRAW_FLAMES();
     void ERASE_FLAMES();
@@ -163,7 +173,7 @@ class Game : public platform::Program,
     void SPARK_SHOWER();
     // A shower from a point at rest, rising at `rise`: the module's own speeds, which
     // SPARK_SHOWER takes as its base, are set aside for it and restored.
-    void resting_spark_shower(int16_t x, int16_t y, uint8_t sparks, int16_t spread, int16_t rise);
+    void resting_spark_shower(int16_t x, int16_t y, uint8_t count, int16_t spread, int16_t rise);
 
     // --- landing (landing.cpp)
     void LANDING();
@@ -191,12 +201,12 @@ class Game : public platform::Program,
     // One crash frame in place of the controls and MOVE.
     FrameResult COLLISION();
     // The view during a crash: it follows the first cargo piece.
-    void FOLLOW_WRECK();
-    void FIRST_CRASH_FRAME();
+    void follow_wreck();
+    void first_crash_frame();
     void NO_COLLISION_SETUP();
     void COLLISION_SPARK_SHOWER();
     FrameResult MAIN_COLLISION();
-    void SPIN_DEBRIS();
+    void spin_debris();
     void INACTIVE_CARGO();
 
     // --- the rebound off the ground (rebound.cpp)
@@ -206,7 +216,7 @@ class Game : public platform::Program,
 
     // --- the missiles (missiles.cpp)
     void LAUNCH_MISSILES();
-    void LAUNCH_ONE_MISSILE(int column);
+    void launch_one_missile(int column);
     void MAINTAIN_MISSILES();
 
   private:

@@ -27,7 +27,7 @@ uint8_t GameData::byte(Item item, uint32_t at) const {
 
 uint16_t GameData::word(Item item, uint32_t at) const {
     if (at >= size(item)) return 0;
-    return static_cast<uint16_t>(byte(item, at) | (byte(item, at + 1) << 8));
+    return common::read_word(bytes(item), at);
 }
 
 std::span<const uint8_t> GameData::text(Item item) const {

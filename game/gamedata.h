@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/bytes.h"
 #include "game/gamedata_items.h"
 #include "platform/files.h"
 
@@ -54,12 +55,7 @@ class GameData {
     // Reads by offset into the block; past its end they give 0. Words are little-endian.
     uint8_t byte(uint32_t off) const { return off < GAMEDATA_SIZE ? block[off] : 0; }
     int8_t sbyte(uint32_t off) const { return static_cast<int8_t>(byte(off)); }
-    uint16_t word(uint32_t off) const {
-        // Widened so that the second byte of a word at the very top of the offset range
-        // does not wrap round to the start of the block.
-        const uint64_t at = off;
-        return static_cast<uint16_t>(byte_at(at) | (byte_at(at + 1) << 8));
-    }
+    uint16_t word(uint32_t off) const { return common::read_word(block, off); }
     int16_t sword(uint32_t off) const { return static_cast<int16_t>(word(off)); }
 
     // Reads at a byte position within one item; past the item's end they give 0.
@@ -83,9 +79,6 @@ class GameData {
     // The module bitmap of one orientation (ROTATION / 2, 0..19): 72 bytes at
     // MODULE + MODOFF, clipped to the block.
     std::span<const uint8_t> module_bitmap(int orientation) const;
-
-  private:
-    uint8_t byte_at(uint64_t off) const { return off < GAMEDATA_SIZE ? block[off] : 0; }
 };
 
 }  // namespace game

@@ -42,8 +42,6 @@ struct GunState {
     uint16_t SPEED_SQUARED = 0;
     std::array<uint16_t, FOUND_GUN_ROOM + 1> FOUND_GUN{};  // doubled left columns, then 0xFFFF
     std::array<uint16_t, RANDOM_GUNS> RANDOM_GUN{};
-
-    void dump(std::ostream& out) const;
 };
 
 // The magnitude shifted, the sign kept: SHIFT_RIGHT truncates towards zero.

@@ -16,124 +16,116 @@ constexpr int16_t SILO_SPARK_RISE = -400;
 
 }  // namespace
 
-void LandingState::dump(std::ostream& out) const {
-    dump_field(out, "LANDED", LANDED);
-    dump_field(out, "MISSILE_MAX", MISSILE_MAX);
-    dump_field(out, "TARGET_MISSILE", TARGET_MISSILE);
-}
-
 void Game::LANDING() {
-    const bool on_rubble = landing_on_rubble;
-    landing_on_rubble = false;
+    const bool on_rubble = landing.landing_on_rubble;
+    landing.landing_on_rubble = false;
     // Only the upright module lands, and a landed module cannot turn.
-    if (ROTATION != 0) return;
-    const int touch_byte = BITE + TOUCH_ROW_BYTE;
-    if (LANDED != 1) {
-        if (VSPEED < 0 || VSPEED >= LANDING_VSPEED || HSPEED <= -LANDING_HSPEED ||
-            HSPEED >= LANDING_HSPEED) {
+    if (flight.ROTATION != 0) return;
+    const int touch_byte = sprite.BITE + TOUCH_ROW_BYTE;
+    if (landing.LANDED != 1) {
+        if (flight.VSPEED < 0 || flight.VSPEED >= LANDING_VSPEED ||
+            flight.HSPEED <= -LANDING_HSPEED || flight.HSPEED >= LANDING_HSPEED) {
             return;
         }
-        const uint8_t mask = touch_down_mask(BIT & 7);
+        const uint8_t mask = touch_down_mask(sprite.BIT & 7);
         if ((vga.read(touch_byte) & mask) != mask) return;
-        if (VSPEED >= BOUNCE_VSPEED) {
-            VSPEED = static_cast<int16_t>(-(VSPEED / 4));
-            HSPEED = static_cast<int16_t>(HSPEED / 4);
+        if (flight.VSPEED >= BOUNCE_VSPEED) {
+            flight.VSPEED = static_cast<int16_t>(-(flight.VSPEED / 4));
+            flight.HSPEED = static_cast<int16_t>(flight.HSPEED / 4);
             return;
         }
-        LANDED = 1;
-        VSPEED = 0;
-        HSPEED = 0;
+        landing.LANDED = 1;
+        flight.VSPEED = 0;
+        flight.HSPEED = 0;
         // Mended: the touch-down on the rubble of a silo just destroyed leaves the bonus or
         // champion message and its tune alone; they would otherwise be cut after a frame.
-        if (!on_rubble) start(GameData::offset(Item::LANDED_SOUND));
-        CUT_THRUST = -1;
-        THRUST_OFFSET = DEFAULT_THRUST;
+        if (!on_rubble) tune.start(GameData::offset(Item::LANDED_SOUND));
+        frame.CUT_THRUST = -1;
+        flow.THRUST_OFFSET = flow.DEFAULT_THRUST;
         if (!on_rubble) {
-            BLOCK_MESSAGE = 0;
+            frame.BLOCK_MESSAGE = 0;
             ERASE_MESSAGE();
         }
-        const int column = static_cast<int16_t>(NEW_X_POS + NEW_X_OFFSET) >> 3;
+        const int column = static_cast<int16_t>(flight.NEW_X_POS + view.NEW_X_OFFSET) >> 3;
         for (int m = column; m <= column + 2; ++m) {
             if (landscape.GUN_TABLE(m) != common::SILO_COLUMN) continue;
             // Standing on a silo's right column counts from its left one.
             if (landscape.GUN_TABLE(m - 1) == common::SILO_COLUMN) --m;
-            TARGET_MISSILE = static_cast<uint16_t>(m);
-            MISSILE_COUNTER = 1;
-            MISSILE_MAX = SILO_FRAMES;
+            landing.TARGET_MISSILE = static_cast<uint16_t>(m);
+            landing.MISSILE_COUNTER = 1;
+            landing.MISSILE_MAX = SILO_FRAMES;
             return;
         }
         return;
     }
 
-    if (MISSILE_COUNTER != 0 && ++MISSILE_COUNTER == MISSILE_MAX) destroy_missile();
+    if (landing.MISSILE_COUNTER != 0 && ++landing.MISSILE_COUNTER == landing.MISSILE_MAX)
+        destroy_missile();
     // Thrust has lifted the module a pixel, or the ground under it has gone.
     if ((vga.read(touch_byte) & TAKE_OFF_PIXEL) == 0) {
-        LANDED = 0;
-        MISSILE_COUNTER = 0;
+        landing.LANDED = 0;
+        landing.MISSILE_COUNTER = 0;
     }
 }
 
 void Game::destroy_missile() {
-    start(GameData::offset(Item::MISSILE_EXPLOSION_SOUND));
+    tune.start(GameData::offset(Item::MISSILE_EXPLOSION_SOUND));
     for (int i = 0; i < SHAKES; ++i) {
         timer.TIMERON();
-        PLAY_SOUND(machine, tunes());
+        tune.PLAY_SOUND(machine, tunes());
         shake_view(SHAKE_ROWS);
         shake_view(-SHAKE_ROWS);
         timer.DELAY_LOOP();
     }
 
-    MISSILE_COUNTER = 0;
-    landscape.set_GUN_TABLE(TARGET_MISSILE, 0);
-    landscape.set_GUN_TABLE(TARGET_MISSILE + 1, 0);
-    if (++MISSILES_WASTED == MODULE_BONUS_SILOS) {
-        MISSILES_WASTED = 0;
-        ++MODULES;
-        BLOCK_MESSAGE = message(Item::NEW_MODULE_MESSAGE);
-        NMM_COUNTER = BONUS_MESSAGE_FRAMES;
+    landing.MISSILE_COUNTER = 0;
+    landscape.set_gun_table(landing.TARGET_MISSILE, 0);
+    landscape.set_gun_table(landing.TARGET_MISSILE + 1, 0);
+    if (++landing.MISSILES_WASTED == MODULE_BONUS_SILOS) {
+        landing.MISSILES_WASTED = 0;
+        ++flow.MODULES;
+        frame.BLOCK_MESSAGE = message(Item::NEW_MODULE_MESSAGE);
+        frame.NMM_COUNTER = BONUS_MESSAGE_FRAMES;
     }
-    // A silo that the counts never saw (a damaged landscape) cannot take MISSILES below 0.
-    if (MISSILES != 0 && --MISSILES == 0) {
-        BLOCK_MESSAGE = message(Item::C_MESSAGE);
-        start(GameData::offset(Item::CHAMPION_SOUND));
+    // Hardened: a silo that the counts never saw (a damaged landscape) cannot take MISSILES below
+    // 0.
+    if (flow.MISSILES != 0 && --flow.MISSILES == 0) {
+        frame.BLOCK_MESSAGE = message(Item::C_MESSAGE);
+        tune.start(GameData::offset(Item::CHAMPION_SOUND));
     }
-    for (int r = 0; r < SILO_ROWS; ++r) {
-        landscape.set_row(TARGET_MISSILE, r, data.byte(Item::MISSILE_RUBBLE, r));
-        landscape.set_row(TARGET_MISSILE + 1, r, data.byte(Item::MISSILE_RUBBLE, SILO_ROWS + r));
+    for (int r = 0; r < common::SILO_ROWS; ++r) {
+        landscape.set_row(landing.TARGET_MISSILE, r, data.byte(Item::MISSILE_RUBBLE, r));
+        landscape.set_row(landing.TARGET_MISSILE + 1, r,
+                          data.byte(Item::MISSILE_RUBBLE, common::SILO_ROWS + r));
     }
-    IGNORE_SCROLL = 1;
+    sweep.IGNORE_SCROLL = 1;
     UPDATE_LANDSCAPE();
     redraw_module();
 
-    resting_spark_shower(static_cast<int16_t>(TARGET_MISSILE * 8 + SILO_SPARK_X),
-                         static_cast<int16_t>(landscape.top(TARGET_MISSILE) + SILO_SPARK_Y),
+    resting_spark_shower(static_cast<int16_t>(landing.TARGET_MISSILE * 8 + SILO_SPARK_X),
+                         static_cast<int16_t>(landscape.top(landing.TARGET_MISSILE) + SILO_SPARK_Y),
                          SILO_SPARKS, SILO_SPARK_SPEED, SILO_SPARK_RISE);
     // The module now stands over the rubble and falls.
-    LANDED = 0;
-    landing_on_rubble = true;
+    landing.LANDED = 0;
+    landing.landing_on_rubble = true;
 }
 
 // One half of a shake: the view moves by rows and the module is drawn that much the other
 // way on the screen, so it keeps its place over the landscape.
 void Game::shake_view(int16_t rows) {
-    NEW_Y_OFFSET = static_cast<uint16_t>(NEW_Y_OFFSET + rows);
-    IGNORE_SCROLL = 1;
+    view.NEW_Y_OFFSET = static_cast<uint16_t>(view.NEW_Y_OFFSET + rows);
+    sweep.IGNORE_SCROLL = 1;
     UPDATE_LANDSCAPE();
     ERASE_MODULE();
-    NEW_Y_POS = static_cast<int16_t>(NEW_Y_POS - rows);
+    flight.NEW_Y_POS = static_cast<int16_t>(flight.NEW_Y_POS - rows);
     DRAWING();
-    Y_POS = static_cast<int16_t>(Y_POS - rows);
-    Y_OFFSET = static_cast<uint16_t>(Y_OFFSET + rows);
+    flight.Y_POS = static_cast<int16_t>(flight.Y_POS - rows);
+    view.Y_OFFSET = static_cast<uint16_t>(view.Y_OFFSET + rows);
 }
 
 void Game::redraw_module() {
-    // The nothing-moved test would skip both; an old view that differs for the moment
-    // lets them run, and neither draws with the old view.
-    const uint16_t view = X_OFFSET;
-    X_OFFSET = static_cast<uint16_t>(NEW_X_OFFSET + 1);
-    ERASE_MODULE();
-    DRAWING();
-    X_OFFSET = view;
+    erase_module();
+    draw_module();
 }
 
 }  // namespace game

@@ -38,22 +38,11 @@ Span column_span(uint16_t top, uint16_t count, uint16_t offset, int lowest, int 
 
 }  // namespace
 
-void LandscapeDrawState::dump(std::ostream& out) const {
-    dump_field(out, "IGNORE_SCROLL", IGNORE_SCROLL);
-    dump_field(out, "ERASE_COUNTER", ERASE_COUNTER);
-    dump_field(out, "DRAW_COUNTER", DRAW_COUNTER);
-    dump_field(out, "BYTE_COUNTER", BYTE_COUNTER);
-    dump_field(out, "LEFTMASK", LEFTMASK);
-    dump_field(out, "RIGHTMASK", RIGHTMASK);
-    dump_field(out, "LOWER_LIMIT", LOWER_LIMIT);
-    dump_field(out, "UPPER_LIMIT", UPPER_LIMIT);
-}
-
 void Game::INITIALIZE_LANDSCAPE_GRAPHICS() {
-    const int s = NEW_X_OFFSET & 7;
-    IGNORE_SCROLL = 0;
-    LEFTMASK = platform::BITMASK2[s];
-    RIGHTMASK = static_cast<uint8_t>(~LEFTMASK);
+    const int s = view.NEW_X_OFFSET & 7;
+    sweep.IGNORE_SCROLL = 0;
+    sweep.LEFTMASK = platform::BITMASK2[s];
+    sweep.RIGHTMASK = static_cast<uint8_t>(~sweep.LEFTMASK);
     vga.set_rotate(platform::CONVERT_ROTATE[s]);
     vga.set_bit_mask(0xFF);
 }
@@ -101,74 +90,77 @@ void draw_column(platform::Vga& vga, const common::Landscape& landscape, int col
 
 void Game::START_LANDSCAPE() {
     INITIALIZE_LANDSCAPE_GRAPHICS();
-    const int first = NEW_X_OFFSET >> 3;
-    const int erased = X_OFFSET >> 3;
-    DRAW_COUNTER = static_cast<uint16_t>(first);
-    ERASE_COUNTER = static_cast<uint16_t>(erased);
-    BYTE_COUNTER = 0;
+    const int first = view.NEW_X_OFFSET >> 3;
+    const int erased = view.X_OFFSET >> 3;
+    sweep.DRAW_COUNTER = static_cast<uint16_t>(first);
+    sweep.ERASE_COUNTER = static_cast<uint16_t>(erased);
+    sweep.BYTE_COUNTER = 0;
     constexpr int top = 0;
     constexpr int bottom = platform::SCREEN_HEIGHT - 1;
 
-    erase_column(vga, landscape, erased, Y_OFFSET, 0, 0);
-    ERASE_COUNTER = static_cast<uint16_t>(erased + 1);
-    erase_column(vga, landscape, erased + 1, Y_OFFSET, 0, 1);
-    draw_column(vga, landscape, first, NEW_Y_OFFSET, top, bottom, -1, 0, RIGHTMASK);
+    erase_column(vga, landscape, erased, view.Y_OFFSET, 0, 0);
+    sweep.ERASE_COUNTER = static_cast<uint16_t>(erased + 1);
+    erase_column(vga, landscape, erased + 1, view.Y_OFFSET, 0, 1);
+    draw_column(vga, landscape, first, view.NEW_Y_OFFSET, top, bottom, -1, 0, sweep.RIGHTMASK);
     for (int k = 1; k <= LAST_BYTE - 1; ++k) {
-        BYTE_COUNTER = static_cast<uint16_t>(k);
-        ERASE_COUNTER = static_cast<uint16_t>(erased + k + 1);
-        erase_column(vga, landscape, erased + k + 1, Y_OFFSET, k, k + 1);
-        DRAW_COUNTER = static_cast<uint16_t>(first + k);
-        draw_column(vga, landscape, first + k, NEW_Y_OFFSET, top, bottom, k - 1, LEFTMASK,
-                    RIGHTMASK);
+        sweep.BYTE_COUNTER = static_cast<uint16_t>(k);
+        sweep.ERASE_COUNTER = static_cast<uint16_t>(erased + k + 1);
+        erase_column(vga, landscape, erased + k + 1, view.Y_OFFSET, k, k + 1);
+        sweep.DRAW_COUNTER = static_cast<uint16_t>(first + k);
+        draw_column(vga, landscape, first + k, view.NEW_Y_OFFSET, top, bottom, k - 1,
+                    sweep.LEFTMASK, sweep.RIGHTMASK);
     }
-    ERASE_COUNTER = static_cast<uint16_t>(erased + 80);
-    erase_column(vga, landscape, erased + 80, Y_OFFSET, LAST_BYTE, LAST_BYTE);
-    DRAW_COUNTER = static_cast<uint16_t>(first + 79);
-    draw_column(vga, landscape, first + 79, NEW_Y_OFFSET, top, bottom, LAST_BYTE - 1, LEFTMASK,
-                RIGHTMASK);
-    DRAW_COUNTER = static_cast<uint16_t>(first + 80);
-    draw_column(vga, landscape, first + 80, NEW_Y_OFFSET, top, bottom, LAST_BYTE, LEFTMASK, 0);
+    sweep.ERASE_COUNTER = static_cast<uint16_t>(erased + 80);
+    erase_column(vga, landscape, erased + 80, view.Y_OFFSET, LAST_BYTE, LAST_BYTE);
+    sweep.DRAW_COUNTER = static_cast<uint16_t>(first + 79);
+    draw_column(vga, landscape, first + 79, view.NEW_Y_OFFSET, top, bottom, LAST_BYTE - 1,
+                sweep.LEFTMASK, sweep.RIGHTMASK);
+    sweep.DRAW_COUNTER = static_cast<uint16_t>(first + 80);
+    draw_column(vga, landscape, first + 80, view.NEW_Y_OFFSET, top, bottom, LAST_BYTE,
+                sweep.LEFTMASK, 0);
     END_LANDSCAPE();
 }
 
 void Game::UPDATE_LANDSCAPE() {
-    if (IGNORE_SCROLL == 1) {
+    if (sweep.IGNORE_SCROLL == 1) {
         START_LANDSCAPE();
         return;
     }
-    if (static_cast<int16_t>(Y_OFFSET) <= STAR_BORDER &&
-        static_cast<int16_t>(NEW_Y_OFFSET) <= STAR_BORDER) {
+    if (static_cast<int16_t>(view.Y_OFFSET) <= stars.STAR_BORDER &&
+        static_cast<int16_t>(view.NEW_Y_OFFSET) <= stars.STAR_BORDER) {
         ERASE_STARS();
         return;
     }
-    if (CLEAN_STARS == 1) {
-        CLEAN_STARS = 2;
+    if (stars.CLEAN_STARS == 1) {
+        stars.CLEAN_STARS = 2;
         ERASE_STARS();
     }
-    if (SCROLL_FLAG == 1) START_LANDSCAPE();
+    if (view.SCROLL_FLAG == 1) START_LANDSCAPE();
 }
 
 void Game::REDRAW_LANDSCAPE() {
     if (nothing_moved()) return;
     INITIALIZE_LANDSCAPE_GRAPHICS();
-    const int b = X_POS >> 3;
-    DRAW_COUNTER = static_cast<uint16_t>((NEW_X_OFFSET >> 3) + b);
-    BYTE_COUNTER = static_cast<uint16_t>(b);
-    LOWER_LIMIT = Y_POS;
-    UPPER_LIMIT = static_cast<int16_t>(Y_POS + WINDOW_ROWS);
+    const int b = flight.X_POS >> 3;
+    sweep.DRAW_COUNTER = static_cast<uint16_t>((view.NEW_X_OFFSET >> 3) + b);
+    sweep.BYTE_COUNTER = static_cast<uint16_t>(b);
+    sweep.LOWER_LIMIT = flight.Y_POS;
+    sweep.UPPER_LIMIT = static_cast<int16_t>(flight.Y_POS + WINDOW_ROWS);
     // The window stays on the screen whatever the old position was.
-    const int lowest = std::max<int>(LOWER_LIMIT, 0);
-    const int highest = std::min<int>(UPPER_LIMIT, platform::SCREEN_HEIGHT - 1);
+    const int lowest = std::max<int>(sweep.LOWER_LIMIT, 0);
+    const int highest = std::min<int>(sweep.UPPER_LIMIT, platform::SCREEN_HEIGHT - 1);
 
-    draw_column(vga, landscape, DRAW_COUNTER, NEW_Y_OFFSET, lowest, highest, b - 1, 0, RIGHTMASK);
+    draw_column(vga, landscape, sweep.DRAW_COUNTER, view.NEW_Y_OFFSET, lowest, highest, b - 1, 0,
+                sweep.RIGHTMASK);
     for (int i = 0; i < 3; ++i) {
-        ++DRAW_COUNTER;
-        draw_column(vga, landscape, DRAW_COUNTER, NEW_Y_OFFSET, lowest, highest, BYTE_COUNTER,
-                    LEFTMASK, RIGHTMASK);
-        ++BYTE_COUNTER;
+        ++sweep.DRAW_COUNTER;
+        draw_column(vga, landscape, sweep.DRAW_COUNTER, view.NEW_Y_OFFSET, lowest, highest,
+                    sweep.BYTE_COUNTER, sweep.LEFTMASK, sweep.RIGHTMASK);
+        ++sweep.BYTE_COUNTER;
     }
-    ++DRAW_COUNTER;
-    draw_column(vga, landscape, DRAW_COUNTER, NEW_Y_OFFSET, lowest, highest, b + 3, LEFTMASK, 0);
+    ++sweep.DRAW_COUNTER;
+    draw_column(vga, landscape, sweep.DRAW_COUNTER, view.NEW_Y_OFFSET, lowest, highest, b + 3,
+                sweep.LEFTMASK, 0);
 }
 
 }  // namespace game

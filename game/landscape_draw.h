@@ -17,8 +17,6 @@ struct LandscapeDrawState {
     uint8_t RIGHTMASK = 0;
     int16_t LOWER_LIMIT = 0;
     int16_t UPPER_LIMIT = 0;
-
-    void dump(std::ostream& out) const;
 };
 
 }  // namespace game

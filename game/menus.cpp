@@ -111,23 +111,23 @@ bool Game::NEW_GAME() {
 
     common::LANDSCAPE_FILES(machine, directory, data.bytes(Item::EMPTY_TEXT));
     if (directory.FILE_SELECTOR.current_index == common::NO_LANDSCAPE) {
-        common::ERROR_MESSAGE(machine, *this, data.text(Item::LANDSCAPE_ERROR_TEXT));
+        common::ERROR_MESSAGE(machine, random, data.text(Item::LANDSCAPE_ERROR_TEXT));
         EXIT();
     }
 
-    SECTION = 0;
+    flow.SECTION = 0;
     common::INITIAL_PRINT(machine, GRAVITY_SELECTOR);
     common::INITIAL_PRINT(machine, DIFFICULTY_SELECTOR);
     common::INITIAL_PRINT(machine, THRUST_SELECTOR);
     for (;;) {
-        common::Selector& selector = section_selector(SECTION);
+        common::Selector& selector = section_selector(flow.SECTION);
         common::PRINT_SELECTION(machine, selector, common::CURRENT_ATTRIBUTE);
         const common::MenuForm form =
-            SECTION == 0 ? directory.game_form(*this) : common::game_menu(*this);
+            flow.SECTION == 0 ? directory.game_form(random) : common::game_menu(random);
         const uint8_t key = common::SELECTION_LOOP(machine, selector, form);
         if (key == common::KEY_Q) return false;
         if (key == common::KEY_ENTER) return true;
-        SECTION = static_cast<uint16_t>((SECTION + 1) & 3);
+        flow.SECTION = static_cast<uint16_t>((flow.SECTION + 1) & 3);
     }
 }
 

@@ -8,14 +8,8 @@
 
 namespace game {
 
-void MissileState::dump(std::ostream& out) const {
-    dump_field(out, "MISSILE_STATUS", MISSILE_STATUS);
-    dump_field(out, "MISSILES_WASTED", MISSILES_WASTED);
-    dump_field(out, "MISSILE_COUNTER", MISSILE_COUNTER);
-}
-
 void Game::LAUNCH_MISSILES() {
-    if (MISSILE_STATUS != 0) {
+    if (missiles.MISSILE_STATUS != 0) {
         MAINTAIN_MISSILES();
         return;
     }
@@ -25,61 +19,62 @@ void Game::LAUNCH_MISSILES() {
             ++x;
             continue;
         }
-        for (int r = 0; r < SILO_PICTURE_ROWS; ++r) {
+        for (int r = 0; r < common::SILO_ROWS; ++r) {
             landscape.set_row(x, r, data.byte(Item::EMPTY_SILO, static_cast<uint32_t>(r)));
             landscape.set_row(
                 x + 1, r,
-                data.byte(Item::EMPTY_SILO, static_cast<uint32_t>(SILO_PICTURE_ROWS + r)));
+                data.byte(Item::EMPTY_SILO, static_cast<uint32_t>(common::SILO_ROWS + r)));
         }
         x += 2;
     }
-    IGNORE_SCROLL = 1;
+    sweep.IGNORE_SCROLL = 1;
     UPDATE_LANDSCAPE();
-    if (MISSILES != 0) start(GameData::offset(Item::SIREN_SOUND));
+    if (flow.MISSILES != 0) tune.start(GameData::offset(Item::SIREN_SOUND));
 
     // BEGIN_LAUNCH_LOOP: the first 14 armed silos within reach of the crash, from the left.
-    const int k = CRASH_X >> 3;
+    const int k = flight.CRASH_X >> 3;
     const int last_in_reach = std::min(k + LAUNCH_REACH, last);
     int armed = 0;
     for (int x = std::max(k - LAUNCH_REACH, 0); x <= last_in_reach;) {
         if (landscape.GUN_TABLE(x) == common::SILO_COLUMN && ++armed <= MOST_MISSILES) {
-            LAUNCH_ONE_MISSILE(x);
+            launch_one_missile(x);
             x += 2;
         } else {
             ++x;
         }
     }
-    MISSILE_STATUS = 1;
+    missiles.MISSILE_STATUS = 1;
     MAINTAIN_MISSILES();
 }
 
-void Game::LAUNCH_ONE_MISSILE(int column) {
-    const uint16_t o = TOTAL_BALLISTICS;
+void Game::launch_one_missile(int column) {
+    const uint16_t o = projectiles.TOTAL_BALLISTICS;
     // The last record stays free: it ends the thrust pass.
     if (o < MISSILE_RECORDS || o + RECORD_BYTES > UNUSED_RECORD) return;
-    TOTAL_BALLISTICS = static_cast<uint16_t>(o + RECORD_BYTES);
-    BALLISTIC.set_flags(o, HARMLESS_RECORD);
-    BALLISTIC.set(o, B_OLD_SHAPE, MISSILE_SHAPE);
-    BALLISTIC.set(o, B_SHAPE, MISSILE_SHAPE);
+    projectiles.TOTAL_BALLISTICS = static_cast<uint16_t>(o + RECORD_BYTES);
+    projectiles.BALLISTIC.set_flags(o, HARMLESS_RECORD);
+    projectiles.BALLISTIC.set(o, B_OLD_SHAPE, MISSILE_SHAPE);
+    projectiles.BALLISTIC.set(o, B_SHAPE, MISSILE_SHAPE);
     const auto y = static_cast<int16_t>(landscape.top(column) + MISSILE_DY);
     const auto x = static_cast<int16_t>(8 * column + MISSILE_DX);
-    BALLISTIC.set(o, B_Y_POS, y);
-    BALLISTIC.set(o, B_NEW_Y_POS, y);
-    BALLISTIC.set(o, B_X_POS, x);
-    BALLISTIC.set(o, B_NEW_X_POS, x);
-    BALLISTIC.set(o, B_HSPEED, 0);
-    BALLISTIC.set(o, B_VSPEED, 0);
+    projectiles.BALLISTIC.set(o, B_Y_POS, y);
+    projectiles.BALLISTIC.set(o, B_NEW_Y_POS, y);
+    projectiles.BALLISTIC.set(o, B_X_POS, x);
+    projectiles.BALLISTIC.set(o, B_NEW_X_POS, x);
+    projectiles.BALLISTIC.set(o, B_HSPEED, 0);
+    projectiles.BALLISTIC.set(o, B_VSPEED, 0);
 }
 
 void Game::MAINTAIN_MISSILES() {
-    if ((SLOW_COUNTER & 1) == 0) ++MISSILE_STATUS;
+    if ((frame.SLOW_COUNTER & 1) == 0) ++missiles.MISSILE_STATUS;
     // START_ACCELERATE_LOOP: up to the first free record. The thrust is worked out in full
     // and held at the top speed, so that a long wait can never wrap it into a dive.
-    const int thrust = 4 * (int{GRAVITY} + int{MISSILE_STATUS});
-    for (uint16_t o = MISSILE_RECORDS; o < BALLISTIC_BYTES && BALLISTIC.flags(o) != 0;
+    const int thrust = 4 * (int{flow.GRAVITY} + int{missiles.MISSILE_STATUS});
+    for (uint16_t o = MISSILE_RECORDS; o < BALLISTIC_BYTES && projectiles.BALLISTIC.flags(o) != 0;
          o += RECORD_BYTES) {
-        const int v = BALLISTIC.get(o, B_VSPEED) - thrust;
-        BALLISTIC.set(o, B_VSPEED, static_cast<int16_t>(std::max(v, int{MISSILE_TOP_SPEED})));
+        const int v = projectiles.BALLISTIC.get(o, B_VSPEED) - thrust;
+        projectiles.BALLISTIC.set(o, B_VSPEED,
+                                  static_cast<int16_t>(std::max(v, int{MISSILE_TOP_SPEED})));
     }
 }
 

@@ -11,14 +11,9 @@ constexpr int LAUNCH_REACH = 100;              // columns either side of the las
 constexpr int16_t MISSILE_TOP_SPEED = -30000;  // upwards, in the module's speed unit
 constexpr int16_t MISSILE_DX = 4;              // from the silo's left column edge
 constexpr int16_t MISSILE_DY = 3;              // below the silo's top row
-constexpr int SILO_PICTURE_ROWS = 37;  // EMPTY_SILO: the left column's rows, then the right's
 
 struct MissileState {
     uint16_t MISSILE_STATUS = 0;  // 0 until the launch; then the growing part of the thrust
-    uint16_t MISSILES_WASTED = 0;
-    uint16_t MISSILE_COUNTER = 0;
-
-    void dump(std::ostream& out) const;
 };
 
 }  // namespace game

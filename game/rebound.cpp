@@ -7,16 +7,6 @@
 
 namespace game {
 
-void ReboundState::dump(std::ostream& out) const {
-    dump_field(out, "SLOPE_ANGLE", SLOPE_ANGLE);
-    dump_field(out, "H_FLAG", H_FLAG);
-    dump_field(out, "V_FLAG", V_FLAG);
-    dump_field(out, "DIG_COUNTER", DIG_COUNTER);
-    dump_field(out, "DIG_ANGLE_MODIFIER", DIG_ANGLE_MODIFIER);
-    dump_field(out, "SPARK_HYPOTENUSE", SPARK_HYPOTENUSE);
-    dump_field(out, "HYPOTENUSE", HYPOTENUSE);
-}
-
 int16_t BIT_SEARCH(uint8_t mask, std::span<const uint8_t> rows, int16_t start, int16_t end) {
     if (start == end) return 0;
     const int step = start < end ? 1 : -1;
@@ -133,68 +123,77 @@ int16_t debris_speed(int16_t base, int16_t share) {
 }
 
 void Game::COLLISION_SETUP() {
-    const int column = COLLISION_FLAG / 2;
-    SLOPE_ANGLE = slope_angle(data, landscape, column);
-    const int16_t theta = motion_angle(data, HSPEED, VSPEED);
+    const int column = collision.COLLISION_FLAG / 2;
+    rebound.SLOPE_ANGLE = slope_angle(data, landscape, column);
+    const int16_t theta = motion_angle(data, flight.HSPEED, flight.VSPEED);
 
     // Mended: a wreck that no direction frees within its 30 steps stays where it is and
     // does not rebound; the crash sequence goes on from there, instead of the whole
     // program ending in the middle of a game without a report card.
     const bool freed = FIND_STARTING_POSITION(theta);
     if (!freed) {
-        X_MODIFIER = 0;
-        Y_MODIFIER = 0;
+        flight.X_MODIFIER = 0;
+        flight.Y_MODIFIER = 0;
     }
 
-    const auto wx = static_cast<int16_t>(X_POS + X_OFFSET);
-    const auto wy = static_cast<int16_t>(Y_POS + Y_OFFSET);
-    CRASH_X = static_cast<int16_t>(CRASH_X + X_MODIFIER);
-    CRASH_Y = static_cast<int16_t>(CRASH_Y + Y_MODIFIER);
-    SPARK_X_POS = static_cast<int16_t>(wx + X_MODIFIER + SPARK_DX);
-    SPARK_Y_POS = static_cast<int16_t>(wy + Y_MODIFIER + SPARK_DY);
+    const auto wx = static_cast<int16_t>(flight.X_POS + view.X_OFFSET);
+    const auto wy = static_cast<int16_t>(flight.Y_POS + view.Y_OFFSET);
+    flight.CRASH_X = static_cast<int16_t>(flight.CRASH_X + flight.X_MODIFIER);
+    flight.CRASH_Y = static_cast<int16_t>(flight.CRASH_Y + flight.Y_MODIFIER);
+    sparks.SPARK_X_POS = static_cast<int16_t>(wx + flight.X_MODIFIER + SPARK_DX);
+    sparks.SPARK_Y_POS = static_cast<int16_t>(wy + flight.Y_MODIFIER + SPARK_DY);
 
     // FIND_REBOUND_ANGLE, GET_REBOUND_SINE_COS
-    const int16_t rho = rebound_angle(static_cast<int16_t>(SLOPE_ANGLE), theta);
-    const Rebound rebound = rebound_velocity(data, rho, HYPOTENUSE);
-    H_FLAG = rebound.h_flag;
-    V_FLAG = rebound.v_flag;
-    HSPEED = freed ? rebound.hspeed : int16_t{0};
-    VSPEED = freed ? rebound.vspeed : int16_t{0};
-    // Kept as the 16-bit word it is: past 32767 (only the hardest crashes) it reads as a
+    const int16_t rho = rebound_angle(static_cast<int16_t>(rebound.SLOPE_ANGLE), theta);
+    const Rebound bounce = rebound_velocity(data, rho, rebound.HYPOTENUSE);
+    rebound.H_FLAG = bounce.h_flag;
+    rebound.V_FLAG = bounce.v_flag;
+    flight.HSPEED = freed ? bounce.hspeed : int16_t{0};
+    flight.VSPEED = freed ? bounce.vspeed : int16_t{0};
+    // Kept: SPEED stays the 16-bit word it is: past 32767 (only the hardest crashes) it reads as a
     // negative spread, 65536 less, which the random sign of each share makes harmless.
-    SPEED = static_cast<int16_t>(uint32_t{SPARK_HYPOTENUSE} * 8 / 10);
+    sparks.SPEED = static_cast<int16_t>(uint32_t{rebound.SPARK_HYPOTENUSE} * 8 / 10);
 
     // Pieces that bounce straight up still drift sideways: an eighth of the rebound speed,
     // its side chosen by RANDOM1.
     const auto sideways = [this](uint8_t left_bit) {
-        if (HSPEED != 0) return HSPEED;
-        const auto drift = static_cast<int16_t>(HYPOTENUSE / 8);
-        return (RANDOM1 & left_bit) != 0 ? static_cast<int16_t>(-drift) : drift;
+        if (flight.HSPEED != 0) return flight.HSPEED;
+        const auto drift = static_cast<int16_t>(rebound.HYPOTENUSE / 8);
+        return (random.RANDOM1 & left_bit) != 0 ? static_cast<int16_t>(-drift) : drift;
     };
     const auto fling = [this](std::span<const uint16_t> section) {
         for (const uint16_t o : section) {
-            BALLISTIC.set(o, B_X_POS, static_cast<int16_t>(BALLISTIC.get(o, B_X_POS) + X_MODIFIER));
-            BALLISTIC.set(o, B_Y_POS, static_cast<int16_t>(BALLISTIC.get(o, B_Y_POS) + Y_MODIFIER));
-            BALLISTIC.set(o, B_HSPEED, MOD_HSPEED);
-            BALLISTIC.set(o, B_VSPEED, MOD_VSPEED);
+            projectiles.BALLISTIC.set(
+                o, B_X_POS,
+                static_cast<int16_t>(projectiles.BALLISTIC.get(o, B_X_POS) + flight.X_MODIFIER));
+            projectiles.BALLISTIC.set(
+                o, B_Y_POS,
+                static_cast<int16_t>(projectiles.BALLISTIC.get(o, B_Y_POS) + flight.Y_MODIFIER));
+            projectiles.BALLISTIC.set(o, B_HSPEED, sparks.MOD_HSPEED);
+            projectiles.BALLISTIC.set(o, B_VSPEED, crash.MOD_VSPEED);
         }
     };
 
     // The thruster halves scatter by up to 15/32 of the rebound, chance from RANDOM1.
-    MOD_HSPEED =
-        debris_speed(HSPEED, common::SCALE_BY_RANDOM(sideways(2), RANDOM1 & 0x10, RANDOM1 >> 4));
-    MOD_VSPEED =
-        debris_speed(VSPEED, common::SCALE_BY_RANDOM(VSPEED, RANDOM1 & 0x08, RANDOM1 & 15));
+    sparks.MOD_HSPEED = debris_speed(
+        flight.HSPEED,
+        common::SCALE_BY_RANDOM(sideways(2), random.RANDOM1 & 0x10, random.RANDOM1 >> 4));
+    crash.MOD_VSPEED = debris_speed(
+        flight.VSPEED,
+        common::SCALE_BY_RANDOM(flight.VSPEED, random.RANDOM1 & 0x08, random.RANDOM1 & 15));
     fling(THRUSTER_PIECES);
 
     // The cargo pieces by a quarter of that, chance from the frame counter.
-    MOD_HSPEED = debris_speed(
-        HSPEED,
-        static_cast<int16_t>(
-            common::SCALE_BY_RANDOM(sideways(1), SLOW_COUNTER & 0x80, SLOW_COUNTER >> 4) / 4));
-    MOD_VSPEED = debris_speed(
-        VSPEED, static_cast<int16_t>(
-                    common::SCALE_BY_RANDOM(VSPEED, SLOW_COUNTER & 0x08, SLOW_COUNTER & 15) / 4));
+    sparks.MOD_HSPEED = debris_speed(
+        flight.HSPEED,
+        static_cast<int16_t>(common::SCALE_BY_RANDOM(sideways(1), frame.SLOW_COUNTER & 0x80,
+                                                     frame.SLOW_COUNTER >> 4) /
+                             4));
+    crash.MOD_VSPEED = debris_speed(
+        flight.VSPEED,
+        static_cast<int16_t>(common::SCALE_BY_RANDOM(flight.VSPEED, frame.SLOW_COUNTER & 0x08,
+                                                     frame.SLOW_COUNTER & 15) /
+                             4));
     fling(CARGO_PIECES);
 }
 
@@ -202,18 +201,19 @@ bool Game::FIND_STARTING_POSITION(int16_t theta) {
     // START_DIGGING_OUT: backwards along the motion first, then 30 degrees further round
     // each time, up to DIG_STEPS steps each. A place outside the world counts as free.
     for (int m = 0; m < DIG_DIRECTIONS; ++m) {
-        DIG_ANGLE_MODIFIER = static_cast<uint16_t>(DIG_SECTOR * m);
-        const int sector = dig_sector(theta, DIG_ANGLE_MODIFIER);
+        rebound.DIG_ANGLE_MODIFIER = static_cast<uint16_t>(DIG_SECTOR * m);
+        const int sector = dig_sector(theta, rebound.DIG_ANGLE_MODIFIER);
         const int8_t dx = data.sbyte(Item::DIG_OUT, static_cast<uint32_t>(2 * sector));
         const int8_t dy = data.sbyte(Item::DIG_OUT, static_cast<uint32_t>(2 * sector + 1));
-        X_MODIFIER = 0;
-        Y_MODIFIER = 0;
-        for (DIG_COUNTER = 0; DIG_COUNTER < DIG_STEPS;) {
-            X_MODIFIER = static_cast<int16_t>(X_MODIFIER + dx);
-            Y_MODIFIER = static_cast<int16_t>(Y_MODIFIER + dy);
-            ++DIG_COUNTER;
+        flight.X_MODIFIER = 0;
+        flight.Y_MODIFIER = 0;
+        for (rebound.DIG_COUNTER = 0; rebound.DIG_COUNTER < DIG_STEPS;) {
+            flight.X_MODIFIER = static_cast<int16_t>(flight.X_MODIFIER + dx);
+            flight.Y_MODIFIER = static_cast<int16_t>(flight.Y_MODIFIER + dy);
+            ++rebound.DIG_COUNTER;
             MODULE_COLLISION_TEST();
-            if (COLLISION_FLAG == COLLISION_CLEAR || COLLISION_FLAG == COLLISION_OUTSIDE) {
+            if (collision.COLLISION_FLAG == COLLISION_CLEAR ||
+                collision.COLLISION_FLAG == COLLISION_OUTSIDE) {
                 return true;
             }
         }

@@ -37,8 +37,6 @@ struct ReboundState {
     uint16_t DIG_ANGLE_MODIFIER = 0;
     uint16_t SPARK_HYPOTENUSE = 0;  // the speed of the impact
     uint16_t HYPOTENUSE = 0;        // the speed of the rebound
-
-    void dump(std::ostream& out) const;
 };
 
 // The first row from start towards end (end itself not tested) whose byte has a bit of
@@ -91,8 +89,9 @@ struct Rebound {
 // The velocity of speed `hypotenuse` in the direction rho.
 Rebound rebound_velocity(const GameData& data, int16_t rho, uint16_t hypotenuse);
 
-// A debris speed: a base plus its random share. Held at the speed limit rather than let
-// wrap, so that the fastest crashes never throw a piece backwards.
+// A debris speed: a base plus its random share.
+// Mended: held at the speed limit rather than let wrap, so that the fastest crashes never
+// throw a piece backwards.
 int16_t debris_speed(int16_t base, int16_t share);
 
 }  // namespace game

@@ -50,7 +50,7 @@ int Game::remark_index(uint16_t radiation) {
 
 CardChoice Game::REPORT_CARD() {
     common::SPEAKER_OFF(machine);
-    SOUND_DATA = 0;
+    tune.SOUND_DATA = 0;
     machine.set_mode(platform::VideoMode::Text80);
     common::PRINT_TEXT(machine, 1, 36, TITLE_ATTRIBUTE, data.text(Item::RESULTS));
 
@@ -61,12 +61,13 @@ CardChoice Game::REPORT_CARD() {
         const int nb = PHRASE_NUMBER(total, row, column + 8 + na);
         common::PRINT_TEXT(machine, row, column + 9 + na + nb, LABEL_ATTRIBUTE, data.text(label));
     };
-    count_line(3, 24, static_cast<uint16_t>(TOTAL_MISSILES - MISSILES), TOTAL_MISSILES,
-               Item::MISSILES_DESTROYED);
-    count_line(5, 26, static_cast<uint16_t>(TOTAL_GUNS - GUNS), TOTAL_GUNS, Item::GUNS_DESTROYED);
+    count_line(3, 24, static_cast<uint16_t>(flow.TOTAL_MISSILES - flow.MISSILES),
+               flow.TOTAL_MISSILES, Item::MISSILES_DESTROYED);
+    count_line(5, 26, static_cast<uint16_t>(flow.TOTAL_GUNS - flow.GUNS), flow.TOTAL_GUNS,
+               Item::GUNS_DESTROYED);
 
     common::PRINT_TEXT(machine, 8, 32, TITLE_ATTRIBUTE, data.text(Item::RADIATION));
-    const uint16_t p = radiation(MISSILES, TOTAL_MISSILES);
+    const uint16_t p = radiation(flow.MISSILES, flow.TOTAL_MISSILES);
     const int digits = PHRASE_NUMBER(p, 10, 38);
     common::PRINT_TEXT(machine, 10, 38 + digits, NUMBER_ATTRIBUTE, data.text(Item::PERCENT));
     common::PRINT_TEXT(machine, 13, 36, TITLE_ATTRIBUTE, data.text(Item::ANALYSIS));
@@ -81,9 +82,9 @@ CardChoice Game::REPORT_CARD() {
     common::PRINT_TEXT(machine, 24, 22, TITLE_ATTRIBUTE, data.text(Item::CHOICE_TEXT));
 
     for (;;) {
-        const uint8_t key = common::OBTAIN_KEY(machine, this);
+        const uint8_t key = common::OBTAIN_KEY(machine, &random);
         if (key == common::KEY_Q) return CardChoice::Exit;
-        FIX_RANDOM();
+        random.FIX_RANDOM();
         if (key == common::KEY_ENTER) return CardChoice::NewGame;
     }
 }

@@ -17,20 +17,20 @@ void Game::MAKE_RUBBLE(uint16_t column_word) {
     const int x = column_word / 2;
     if ((landscape.GUN_TABLE(x) & GUN_READY) == 0) return;
     // Once the missiles fly, their siren is not interrupted.
-    if (MISSILE_STATUS == 0) start(GameData::offset(Item::GUN_SOUND));
-    landscape.set_GUN_TABLE(x, 0);
+    if (missiles.MISSILE_STATUS == 0) tune.start(GameData::offset(Item::GUN_SOUND));
+    landscape.set_gun_table(x, 0);
 
     // Wipe the dome where the renderer put the column, at this frame's view.
     const auto top = static_cast<int16_t>(landscape.top(x));
-    const int a = static_cast<int16_t>(top - NEW_Y_OFFSET);
-    const int k = x - (NEW_X_OFFSET >> 3);
+    const int a = static_cast<int16_t>(top - view.NEW_Y_OFFSET);
+    const int k = x - (view.NEW_X_OFFSET >> 3);
     if (a >= 0 && a <= platform::SCREEN_HEIGHT && k >= 0 && k < platform::BYTES_PER_ROW) {
-        LEFTMASK = platform::BITMASK2[NEW_X_OFFSET & 7];
-        RIGHTMASK = static_cast<uint8_t>(~LEFTMASK);
+        sweep.LEFTMASK = platform::BITMASK2[view.NEW_X_OFFSET & 7];
+        sweep.RIGHTMASK = static_cast<uint8_t>(~sweep.LEFTMASK);
         for (int row = a; row < a + RUBBLE_WIPE_ROWS && row < platform::SCREEN_HEIGHT; ++row) {
             const int at = row * platform::BYTES_PER_ROW + k;
-            if (k >= 1) vga.clear_under_mask(at - 1, LEFTMASK);
-            vga.clear_under_mask(at, RIGHTMASK);
+            if (k >= 1) vga.clear_under_mask(at - 1, sweep.LEFTMASK);
+            vga.clear_under_mask(at, sweep.RIGHTMASK);
         }
     }
 
@@ -40,7 +40,7 @@ void Game::MAKE_RUBBLE(uint16_t column_word) {
         return;
     }
     const bool left_half = row0 == LEFT_HALF_ROW0;
-    if (left_half) GENERIC_FLAG = static_cast<uint16_t>(2 * x);
+    if (left_half) guns.GENERIC_FLAG = static_cast<uint16_t>(2 * x);
     landscape.set_top(x, static_cast<uint16_t>(top + RUBBLE_WIPE_ROWS));
     landscape.set_row_count(x, RUBBLE_ROWS);
     const int first = left_half ? 0 : RUBBLE_ROWS;

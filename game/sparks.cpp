@@ -17,53 +17,47 @@ int16_t spark_speed(int16_t base, int16_t share) {
 
 }  // namespace
 
-void SparkState::dump(std::ostream& out) const {
-    dump_field(out, "SPARK_X_POS", SPARK_X_POS);
-    dump_field(out, "SPARK_Y_POS", SPARK_Y_POS);
-    dump_field(out, "SPEED", SPEED);
-    dump_field(out, "TOTAL_SPARKS", TOTAL_SPARKS);
-    dump_field(out, "MOD_HSPEED", MOD_HSPEED);
-}
-
 void Game::SPARK_SHOWER() {
-    for (uint8_t& pool : RANDOMNESS) pool = static_cast<uint8_t>(pool + RANDOM1);
+    for (uint8_t& pool : random.RANDOMNESS) pool = static_cast<uint8_t>(pool + random.RANDOM1);
     // Four pool bytes serve four sparks each: no shower throws more than 16.
-    const int wanted = std::min(TOTAL_SPARKS, MOST_SPARKS);
-    COUNTER = 0;
+    const int wanted = std::min(sparks.TOTAL_SPARKS, MOST_SPARKS);
+    collision.COUNTER = 0;
     if (wanted == 0) return;
     for (uint16_t o = SPARK_RECORDS; o < THRUSTER_RECORDS; o += RECORD_BYTES) {
-        if (BALLISTIC.active(o)) continue;
-        if (COUNTER % 4 == 0) RANDOM = RANDOMNESS[COUNTER / 4];
-        BALLISTIC.set_flags(o, HARMLESS_RECORD);
-        BALLISTIC.set(o, B_X_POS, SPARK_X_POS);
-        BALLISTIC.set(o, B_NEW_X_POS, SPARK_X_POS);
-        BALLISTIC.set(o, B_Y_POS, SPARK_Y_POS);
-        BALLISTIC.set(o, B_NEW_Y_POS, SPARK_Y_POS);
-        RANDOM = platform::rotate_right(RANDOM, 1);
-        BALLISTIC.set(o, B_OLD_SHAPE, SPARK_SHAPE);
-        BALLISTIC.set(o, B_SHAPE, SPARK_SHAPE);
-        MOD_HSPEED = spark_speed(HSPEED, common::SCALE_BY_RANDOM(SPEED, RANDOM & 1, RANDOM & 15));
-        BALLISTIC.set(o, B_HSPEED, MOD_HSPEED);
-        BALLISTIC.set(
+        if (projectiles.BALLISTIC.active(o)) continue;
+        if (collision.COUNTER % 4 == 0) random.RANDOM = random.RANDOMNESS[collision.COUNTER / 4];
+        projectiles.BALLISTIC.set_flags(o, HARMLESS_RECORD);
+        projectiles.BALLISTIC.set(o, B_X_POS, sparks.SPARK_X_POS);
+        projectiles.BALLISTIC.set(o, B_NEW_X_POS, sparks.SPARK_X_POS);
+        projectiles.BALLISTIC.set(o, B_Y_POS, sparks.SPARK_Y_POS);
+        projectiles.BALLISTIC.set(o, B_NEW_Y_POS, sparks.SPARK_Y_POS);
+        random.RANDOM = platform::rotate_right(random.RANDOM, 1);
+        projectiles.BALLISTIC.set(o, B_OLD_SHAPE, SPARK_SHAPE);
+        projectiles.BALLISTIC.set(o, B_SHAPE, SPARK_SHAPE);
+        sparks.MOD_HSPEED = spark_speed(
+            flight.HSPEED,
+            common::SCALE_BY_RANDOM(sparks.SPEED, random.RANDOM & 1, random.RANDOM & 15));
+        projectiles.BALLISTIC.set(o, B_HSPEED, sparks.MOD_HSPEED);
+        projectiles.BALLISTIC.set(
             o, B_VSPEED,
-            spark_speed(VSPEED, common::SCALE_BY_RANDOM(SPEED, RANDOM & 0x10, RANDOM >> 4)));
-        if (++COUNTER == wanted) return;
+            spark_speed(flight.VSPEED, common::SCALE_BY_RANDOM(sparks.SPEED, random.RANDOM & 0x10,
+                                                               random.RANDOM >> 4)));
+        if (++collision.COUNTER == wanted) return;
     }
 }
 
-void Game::resting_spark_shower(int16_t x, int16_t y, uint8_t sparks, int16_t spread,
-                                int16_t rise) {
-    SPARK_X_POS = x;
-    SPARK_Y_POS = y;
-    TOTAL_SPARKS = sparks;
-    SPEED = spread;
-    const int16_t saved_h = HSPEED;
-    const int16_t saved_v = VSPEED;
-    HSPEED = 0;
-    VSPEED = rise;
+void Game::resting_spark_shower(int16_t x, int16_t y, uint8_t count, int16_t spread, int16_t rise) {
+    sparks.SPARK_X_POS = x;
+    sparks.SPARK_Y_POS = y;
+    sparks.TOTAL_SPARKS = count;
+    sparks.SPEED = spread;
+    const int16_t saved_h = flight.HSPEED;
+    const int16_t saved_v = flight.VSPEED;
+    flight.HSPEED = 0;
+    flight.VSPEED = rise;
     SPARK_SHOWER();
-    HSPEED = saved_h;
-    VSPEED = saved_v;
+    flight.HSPEED = saved_h;
+    flight.VSPEED = saved_v;
 }
 
 }  // namespace game

@@ -14,8 +14,6 @@ struct SparkState {
     int16_t SPEED = 0;         // spread: up to 15/32 of it either way
     uint8_t TOTAL_SPARKS = 0;  // sparks wanted, 1 to 16
     int16_t MOD_HSPEED = 0;
-
-    void dump(std::ostream& out) const;
 };
 
 }  // namespace game

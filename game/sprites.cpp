@@ -27,18 +27,10 @@ std::array<uint8_t, SPRITE_SCREEN_BYTES> row_masks(const std::array<uint8_t, 3>&
 
 }  // namespace
 
-void SpriteState::dump(std::ostream& out) const {
-    dump_field(out, "BITE", BITE);
-    dump_field(out, "BIT", BIT);
-    dump_field(out, "MASK0", MASK0);
-    dump_field(out, "MASK1", MASK1);
-    dump_field(out, "BIGLOOP", BIGLOOP);
-    dump_field(out, "HIT_GUN_FLAG", HIT_GUN_FLAG);
-}
-
 bool Game::nothing_moved() const {
-    return X_POS == NEW_X_POS && Y_POS == NEW_Y_POS && ROTATION == OLDROTATION &&
-           X_OFFSET == NEW_X_OFFSET && Y_OFFSET == NEW_Y_OFFSET;
+    return flight.X_POS == flight.NEW_X_POS && flight.Y_POS == flight.NEW_Y_POS &&
+           flight.ROTATION == flight.OLDROTATION && view.X_OFFSET == view.NEW_X_OFFSET &&
+           view.Y_OFFSET == view.NEW_Y_OFFSET;
 }
 
 namespace {
@@ -53,35 +45,41 @@ void place(SpriteState& s, int16_t x, int16_t y) {
 }  // namespace
 
 void Game::ERASE_MODULE() {
-    if (nothing_moved()) return;
-    place(*this, X_POS, Y_POS);
+    if (!nothing_moved()) erase_module();
+}
+
+void Game::erase_module() {
+    place(sprite, flight.X_POS, flight.Y_POS);
     for (int row = 0; row < MODULE_ROWS; ++row) {
-        const std::array<uint8_t, 3> sprite{module_byte(OLDROTATION, row * 3),
-                                            module_byte(OLDROTATION, row * 3 + 1),
-                                            module_byte(OLDROTATION, row * 3 + 2)};
-        const auto masks = row_masks(sprite, BIT, MASK0, MASK1);
-        const int at = BITE + row * platform::BYTES_PER_ROW;
+        const std::array<uint8_t, 3> image{module_byte(flight.OLDROTATION, row * 3),
+                                           module_byte(flight.OLDROTATION, row * 3 + 1),
+                                           module_byte(flight.OLDROTATION, row * 3 + 2)};
+        const auto masks = row_masks(image, sprite.BIT, sprite.MASK0, sprite.MASK1);
+        const int at = sprite.BITE + row * platform::BYTES_PER_ROW;
         for (int i = 0; i < SPRITE_SCREEN_BYTES; ++i) vga.clear_under_mask(at + i, masks[i]);
     }
 }
 
 void Game::DRAWING() {
-    if (nothing_moved()) return;
-    const int world_x = NEW_X_POS + NEW_X_OFFSET;
-    const int world_y = NEW_Y_POS + NEW_Y_OFFSET;
+    if (!nothing_moved()) draw_module();
+}
+
+void Game::draw_module() {
+    const int world_x = flight.NEW_X_POS + view.NEW_X_OFFSET;
+    const int world_y = flight.NEW_Y_POS + view.NEW_Y_OFFSET;
     const int column = (world_x + 8) >> 3;
     if (static_cast<int16_t>(world_y + GROUND_TEST_ROWS) >
         static_cast<int16_t>(landscape.top(column))) {
         ELIMINATION_ROUTINE();
         return;
     }
-    place(*this, NEW_X_POS, NEW_Y_POS);
+    place(sprite, flight.NEW_X_POS, flight.NEW_Y_POS);
     for (int row = 0; row < MODULE_ROWS; ++row) {
-        const std::array<uint8_t, 3> sprite{module_byte(ROTATION, row * 3),
-                                            module_byte(ROTATION, row * 3 + 1),
-                                            module_byte(ROTATION, row * 3 + 2)};
-        const auto masks = row_masks(sprite, BIT, MASK0, MASK1);
-        const int at = BITE + row * platform::BYTES_PER_ROW;
+        const std::array<uint8_t, 3> image{module_byte(flight.ROTATION, row * 3),
+                                           module_byte(flight.ROTATION, row * 3 + 1),
+                                           module_byte(flight.ROTATION, row * 3 + 2)};
+        const auto masks = row_masks(image, sprite.BIT, sprite.MASK0, sprite.MASK1);
+        const int at = sprite.BITE + row * platform::BYTES_PER_ROW;
         for (int i = 0; i < SPRITE_SCREEN_BYTES; ++i) {
             if (!vga.test_and_set(at + i, masks[i])) {
                 ELIMINATION_ROUTINE();
@@ -92,14 +90,14 @@ void Game::DRAWING() {
 }
 
 void Game::ELIMINATION_ROUTINE() {
-    const auto mx = static_cast<int16_t>(NEW_X_POS + NEW_X_OFFSET);
-    const auto my = static_cast<int16_t>(NEW_Y_POS + NEW_Y_OFFSET);
-    MODULE_COLLISION_FLAG |= 1;
+    const auto mx = static_cast<int16_t>(flight.NEW_X_POS + view.NEW_X_OFFSET);
+    const auto my = static_cast<int16_t>(flight.NEW_Y_POS + view.NEW_Y_OFFSET);
+    frame.MODULE_COLLISION_FLAG |= 1;
     for (int column = (mx >> 3) - 1; column <= (mx >> 3) + 3; ++column) {
         if ((landscape.GUN_TABLE(column) & 1) == 0) continue;
         const int top = static_cast<int16_t>(landscape.top(column));
-        if (my >= top - 24 && my <= top + 24) {
-            HIT_GUN_FLAG = static_cast<uint16_t>(2 * column);
+        if (my >= top - MODULE_PIXELS && my <= top + MODULE_PIXELS) {
+            sprite.HIT_GUN_FLAG = static_cast<uint16_t>(2 * column);
         }
         break;
     }
@@ -134,7 +132,7 @@ static void walk_flames(const GameData& data, int16_t rotation, int offset, int 
                 ++offset;
                 pixel -= 8;
             }
-            // A damaged step larger than 8 leaves the point without a pixel.
+            // Hardened: a damaged step larger than 8 leaves the point without a pixel.
             const uint8_t mask = pixel < 8 ? static_cast<uint8_t>(0x80 >> pixel) : 0;
             visit(plume, number, offset, mask);
         }
@@ -142,33 +140,35 @@ static void walk_flames(const GameData& data, int16_t rotation, int offset, int 
 }
 
 void Game::DRAW_FLAMES() {
-    if (MODULE_COLLISION_FLAG != 0) return;
-    walk_flames(data, ROTATION, BITE, BIT, [this](int plume, int number, int offset, uint8_t mask) {
-        if (number == FLAME_POINTS) {
-            BIGLOOP = static_cast<uint16_t>(plume);
-            FLCLEAR[plume] = 0;
-        }
-        if ((vga.read(offset) & mask) != 0 && FLCLEAR[plume] == 0) {
-            FLCLEAR[plume] = static_cast<uint8_t>(number);
-        }
-        if (FLCLEAR[plume] == 0 && FLTOGNEW == 1) vga.set_under_mask(offset, mask);
-    });
+    if (frame.MODULE_COLLISION_FLAG != 0) return;
+    walk_flames(data, flight.ROTATION, sprite.BITE, sprite.BIT,
+                [this](int plume, int number, int offset, uint8_t mask) {
+                    if (number == FLAME_POINTS) {
+                        sprite.BIGLOOP = static_cast<uint16_t>(plume);
+                        sprite.FLCLEAR[plume] = 0;
+                    }
+                    if ((vga.read(offset) & mask) != 0 && sprite.FLCLEAR[plume] == 0) {
+                        sprite.FLCLEAR[plume] = static_cast<uint8_t>(number);
+                    }
+                    if (sprite.FLCLEAR[plume] == 0 && flight.FLTOGNEW == 1)
+                        vga.set_under_mask(offset, mask);
+                });
 }
 
 void Game::ERASE_FLAMES() {
-    if (MODULE_COLLISION_FLAG != 0) return;
-    place(*this, X_POS, Y_POS);
-    walk_flames(data, OLDROTATION, BITE, BIT,
+    if (frame.MODULE_COLLISION_FLAG != 0) return;
+    place(sprite, flight.X_POS, flight.Y_POS);
+    walk_flames(data, flight.OLDROTATION, sprite.BITE, sprite.BIT,
                 [this](int plume, int number, int offset, uint8_t mask) {
-                    if (number > FLCLEAR[plume] && FLTOGOLD == 1) {
+                    if (number > sprite.FLCLEAR[plume] && flight.FLTOGOLD == 1) {
                         vga.clear_under_mask(offset, mask);
                     }
                 });
 }
 
 void Game::CLEAR_MODULE_AREA() {
-    const auto x = static_cast<int16_t>(X_POS - CLEAR_AREA_MARGIN);
-    const auto y = static_cast<int16_t>(Y_POS - CLEAR_AREA_MARGIN);
+    const auto x = static_cast<int16_t>(flight.X_POS - CLEAR_AREA_MARGIN);
+    const auto y = static_cast<int16_t>(flight.Y_POS - CLEAR_AREA_MARGIN);
     const int bit = x & 7;
     const uint8_t mask0 = platform::BITMASK0[bit];
     const uint8_t mask1 = platform::BITMASK1[bit];

@@ -7,7 +7,9 @@
 
 namespace game {
 
-constexpr int MODULE_ROWS = 24;
+constexpr int MODULE_PIXELS = 24;  // the sprite is this many pixels wide and high
+constexpr int MODULE_ROWS = MODULE_PIXELS;
+constexpr int MODULE_LAST_ROW = MODULE_ROWS - 1;
 constexpr int MODULE_ROW_BYTES = 3;
 constexpr int FLAME_POINTS = 13;      // points per plume
 constexpr int FLAME_POINT_BYTES = 4;  // byte step word, pixel step word
@@ -23,8 +25,6 @@ struct SpriteState {
     std::array<uint8_t, 3> FLCLEAR{};  // entries 2 and 1: where each plume met a lit pixel
     uint16_t BIGLOOP = 0;
     uint16_t HIT_GUN_FLAG = 0;  // twice the column of a gun under a crashing module
-
-    void dump(std::ostream& out) const;
 };
 
 }  // namespace game

@@ -6,17 +6,6 @@
 
 namespace game {
 
-void StarState::dump(std::ostream& out) const {
-    dump_field(out, "HIGHEST_POINT", HIGHEST_POINT);
-    dump_field(out, "STAR_BORDER", STAR_BORDER);
-    dump_field(out, "UP_STAR_BORDER", UP_STAR_BORDER);
-    dump_field(out, "DRAW_STAR_BORDER", DRAW_STAR_BORDER);
-    dump_field(out, "ERASE_STAR_BORDER", ERASE_STAR_BORDER);
-    dump_field(out, "ALL_STAR_BORDER", ALL_STAR_BORDER);
-    dump_field(out, "CLEAN_STARS", CLEAN_STARS);
-    dump_field(out, "OVERLAP_FLAG", OVERLAP_FLAG);
-}
-
 namespace {
 
 // Moves a band top to the band that holds the view's top row.
@@ -31,33 +20,33 @@ int16_t align_band(int16_t border, int16_t view, int16_t up_star_border) {
 }  // namespace
 
 void Game::ERASE_STARS() {
-    DRAW_STAR_BORDER =
-        align_band(DRAW_STAR_BORDER, static_cast<int16_t>(NEW_Y_OFFSET), UP_STAR_BORDER);
-    ERASE_STAR_BORDER =
-        align_band(ERASE_STAR_BORDER, static_cast<int16_t>(Y_OFFSET), UP_STAR_BORDER);
+    stars.DRAW_STAR_BORDER = align_band(
+        stars.DRAW_STAR_BORDER, static_cast<int16_t>(view.NEW_Y_OFFSET), stars.UP_STAR_BORDER);
+    stars.ERASE_STAR_BORDER = align_band(stars.ERASE_STAR_BORDER,
+                                         static_cast<int16_t>(view.Y_OFFSET), stars.UP_STAR_BORDER);
 
     const auto both_lists = [this](uint8_t draw, uint16_t x_offset, uint16_t y_offset,
                                    int16_t border) {
         const auto horizontal = static_cast<int16_t>(x_offset % BAND_COLUMNS);
         const auto vertical = static_cast<int16_t>(y_offset - border);
-        const auto view = static_cast<int16_t>(y_offset);
-        if (view >= UP_STAR_BORDER) {
+        const auto view_y = static_cast<int16_t>(y_offset);
+        if (view_y >= stars.UP_STAR_BORDER) {
             STAR_LOOP(Item::UP_STARS, draw, horizontal, vertical);
         } else {
             STAR_LOOP(Item::UP_STARS, draw | STAR_WRAP, horizontal, vertical);
-            STAR_LOOP(Item::DOWN_STARS, draw | (view < ALL_STAR_BORDER ? STAR_WRAP : 0), horizontal,
-                      vertical);
+            STAR_LOOP(Item::DOWN_STARS, draw | (view_y < stars.ALL_STAR_BORDER ? STAR_WRAP : 0),
+                      horizontal, vertical);
         }
     };
-    both_lists(0, X_OFFSET, Y_OFFSET, ERASE_STAR_BORDER);
+    both_lists(0, view.X_OFFSET, view.Y_OFFSET, stars.ERASE_STAR_BORDER);
 
     // DRAW_STARS
-    if (CLEAN_STARS == 2) {
-        CLEAN_STARS = 0;
+    if (stars.CLEAN_STARS == 2) {
+        stars.CLEAN_STARS = 0;
         return;
     }
-    CLEAN_STARS = 1;
-    both_lists(STAR_DRAW, NEW_X_OFFSET, NEW_Y_OFFSET, DRAW_STAR_BORDER);
+    stars.CLEAN_STARS = 1;
+    both_lists(STAR_DRAW, view.NEW_X_OFFSET, view.NEW_Y_OFFSET, stars.DRAW_STAR_BORDER);
 }
 
 void Game::STAR_LOOP(Item list, uint8_t mode, int16_t horizontal_base, int16_t vertical_base) {
@@ -81,18 +70,20 @@ void Game::STAR_LOOP(Item list, uint8_t mode, int16_t horizontal_base, int16_t v
             vga.GRAPHIC_POINT(sx, sy, 0x00);
             continue;
         }
-        OVERLAP_FLAG = 0;
-        if (MODULE_COLLISION_FLAG <= 1 && sx >= NEW_X_POS && sx <= NEW_X_POS + 23 &&
-            sy >= NEW_Y_POS && sy <= NEW_Y_POS + 23) {
-            OVERLAP_FLAG = STAR_WITHIN_TABLE(sx - NEW_X_POS, sy - NEW_Y_POS) ? 1 : 0;
+        stars.OVERLAP_FLAG = 0;
+        if (frame.MODULE_COLLISION_FLAG <= 1 && sx >= flight.NEW_X_POS &&
+            sx <= flight.NEW_X_POS + MODULE_LAST_ROW && sy >= flight.NEW_Y_POS &&
+            sy <= flight.NEW_Y_POS + MODULE_LAST_ROW) {
+            stars.OVERLAP_FLAG =
+                STAR_WITHIN_TABLE(sx - flight.NEW_X_POS, sy - flight.NEW_Y_POS) ? 1 : 0;
         }
-        if (OVERLAP_FLAG == 0) vga.GRAPHIC_POINT(sx, sy, 0xFF);
+        if (stars.OVERLAP_FLAG == 0) vga.GRAPHIC_POINT(sx, sy, 0xFF);
     }
 }
 
 bool Game::STAR_WITHIN_TABLE(int column, int row) const {
     const auto lit = [&](int r) {
-        const uint8_t byte = module_byte(ROTATION, r * MODULE_ROW_BYTES + column / 8);
+        const uint8_t byte = module_byte(flight.ROTATION, r * MODULE_ROW_BYTES + column / 8);
         return (byte & (0x80 >> (column & 7))) != 0;
     };
     bool above = false;  // UP_OVERLAP_LOOP

@@ -23,8 +23,6 @@ struct StarState {
     int16_t ALL_STAR_BORDER = 0;
     uint8_t CLEAN_STARS = 0;  // 0 none on screen, 1 drawn, 2 erase without drawing
     uint8_t OVERLAP_FLAG = 0;
-
-    void dump(std::ostream& out) const;
 };
 
 }  // namespace game

@@ -7,44 +7,37 @@
 
 namespace game {
 
-void ViewState::dump(std::ostream& out) const {
-    dump_field(out, "X_OFFSET", X_OFFSET);
-    dump_field(out, "Y_OFFSET", Y_OFFSET);
-    dump_field(out, "NEW_X_OFFSET", NEW_X_OFFSET);
-    dump_field(out, "NEW_Y_OFFSET", NEW_Y_OFFSET);
-    dump_field(out, "SCROLL_FLAG", SCROLL_FLAG);
-}
-
 ScreenPosition Game::SCROLL_VIEW(int16_t x, int16_t y) {
-    SCROLL_FLAG = 0;
+    view.SCROLL_FLAG = 0;
     const uint16_t max_off = landscape.MAX_OFF();
-    if (x > SCROLL_RIGHT && X_OFFSET != max_off) {
-        const int d = std::min<int>(x - SCROLL_RIGHT, static_cast<uint16_t>(max_off - X_OFFSET));
+    if (x > SCROLL_RIGHT && view.X_OFFSET != max_off) {
+        const int d =
+            std::min<int>(x - SCROLL_RIGHT, static_cast<uint16_t>(max_off - view.X_OFFSET));
         x = static_cast<int16_t>(x - d);
-        NEW_X_OFFSET = static_cast<uint16_t>(X_OFFSET + d);
-        SCROLL_FLAG = 1;
+        view.NEW_X_OFFSET = static_cast<uint16_t>(view.X_OFFSET + d);
+        view.SCROLL_FLAG = 1;
     }
-    if (x >= 0 && x < SCROLL_LEFT && X_OFFSET != 0) {
-        const int d = std::min<int>(SCROLL_LEFT - x, X_OFFSET);
+    if (x >= 0 && x < SCROLL_LEFT && view.X_OFFSET != 0) {
+        const int d = std::min<int>(SCROLL_LEFT - x, view.X_OFFSET);
         x = static_cast<int16_t>(x + d);
-        NEW_X_OFFSET = static_cast<uint16_t>(X_OFFSET - d);
-        SCROLL_FLAG = 1;
+        view.NEW_X_OFFSET = static_cast<uint16_t>(view.X_OFFSET - d);
+        view.SCROLL_FLAG = 1;
     }
     if (y > SCROLL_DOWN) {
         const int d = y - SCROLL_DOWN;
         y = SCROLL_DOWN;
-        NEW_Y_OFFSET = static_cast<uint16_t>(Y_OFFSET + d);
-        SCROLL_FLAG = 1;
+        view.NEW_Y_OFFSET = static_cast<uint16_t>(view.Y_OFFSET + d);
+        view.SCROLL_FLAG = 1;
     }
-    if (y >= 0 && y < SCROLL_UP && Y_OFFSET != 0) {
-        const int d = std::min<int>(SCROLL_UP - y, Y_OFFSET);
+    if (y >= 0 && y < SCROLL_UP && view.Y_OFFSET != 0) {
+        const int d = std::min<int>(SCROLL_UP - y, view.Y_OFFSET);
         y = static_cast<int16_t>(y + d);
-        NEW_Y_OFFSET = static_cast<uint16_t>(Y_OFFSET - d);
-        SCROLL_FLAG = 1;
+        view.NEW_Y_OFFSET = static_cast<uint16_t>(view.Y_OFFSET - d);
+        view.SCROLL_FLAG = 1;
     }
-    if (MODULE_COLLISION_FLAG <= 1) {
-        NEW_X_POS = x;
-        NEW_Y_POS = y;
+    if (frame.MODULE_COLLISION_FLAG <= 1) {
+        flight.NEW_X_POS = x;
+        flight.NEW_Y_POS = y;
     }
     ERASE_FLAMES();
     UPDATE_LANDSCAPE();

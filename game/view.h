@@ -23,8 +23,6 @@ struct ViewState {
     uint16_t NEW_X_OFFSET = 0;  // this frame
     uint16_t NEW_Y_OFFSET = 0;
     uint8_t SCROLL_FLAG = 0;
-
-    void dump(std::ostream& out) const;
 };
 
 }  // namespace game

@@ -41,24 +41,24 @@ struct CrashGame : ::testing::Test {
         put_word(data, Item::SEPARATE, 10, 0xFFFB);
 
         common::Landscape& land = g->landscape;
-        land.set_MAX_OFF(WORLD_MAX_OFF);
+        land.set_max_off(WORLD_MAX_OFF);
         for (int c = 0; c <= land.last_column(); ++c) {
             put_column(land, c, c * COLUMN_RECORD, GROUND_Y, {0xFF});
         }
 
-        g->GRAVITY = 7;
-        g->MODULES = 3;
-        g->MISSILES = 1;
-        g->DEFAULT_THRUST = game::GameData::offset(Item::NORMAL_THRUST_TABLE);
-        g->THRUST_OFFSET = game::GameData::offset(Item::LOW_THRUST_TABLE);
-        g->CUT_THRUST = 1;
-        g->BOMBS = game::BOMB_RECORDS;
-        g->TOTAL_BALLISTICS = game::MODULE_BALLISTICS;
-        g->SLOW_MASK = 0x1F8;
-        g->FAST_IGNORE_BITS = 9;
-        g->RANDOM1 = 0x21;
-        g->SLOW_COUNTER = 0x35;
-        g->STAR_BORDER = -32000;
+        g->flow.GRAVITY = 7;
+        g->flow.MODULES = 3;
+        g->flow.MISSILES = 1;
+        g->flow.DEFAULT_THRUST = game::GameData::offset(Item::NORMAL_THRUST_TABLE);
+        g->flow.THRUST_OFFSET = game::GameData::offset(Item::LOW_THRUST_TABLE);
+        g->frame.CUT_THRUST = 1;
+        g->projectiles.BOMBS = game::BOMB_RECORDS;
+        g->projectiles.TOTAL_BALLISTICS = game::MODULE_BALLISTICS;
+        g->flight.SLOW_MASK = 0x1F8;
+        g->flight.FAST_IGNORE_BITS = 9;
+        g->random.RANDOM1 = 0x21;
+        g->frame.SLOW_COUNTER = 0x35;
+        g->stars.STAR_BORDER = -32000;
         machine.set_mode(platform::VideoMode::Graphics);
     }
 
@@ -66,10 +66,10 @@ struct CrashGame : ::testing::Test {
     // at screen row 150 where the world allows.
     void place_module(int16_t wx, int16_t wy) {
         const int16_t screen_y = wy < 150 ? wy : int16_t{150};
-        g->X_OFFSET = g->NEW_X_OFFSET = static_cast<uint16_t>(wx - 320);
-        g->Y_OFFSET = g->NEW_Y_OFFSET = static_cast<uint16_t>(wy - screen_y);
-        g->X_POS = g->NEW_X_POS = 320;
-        g->Y_POS = g->NEW_Y_POS = screen_y;
+        g->view.X_OFFSET = g->view.NEW_X_OFFSET = static_cast<uint16_t>(wx - 320);
+        g->view.Y_OFFSET = g->view.NEW_Y_OFFSET = static_cast<uint16_t>(wy - screen_y);
+        g->flight.X_POS = g->flight.NEW_X_POS = 320;
+        g->flight.Y_POS = g->flight.NEW_Y_POS = screen_y;
     }
 
     // Moves the ground of the columns first..last to a new top.
@@ -79,20 +79,20 @@ struct CrashGame : ::testing::Test {
 
     // A hit: the crash begins with the next call.
     void hit(int16_t hspeed, int16_t vspeed) {
-        g->HSPEED = hspeed;
-        g->VSPEED = vspeed;
-        g->MODULE_COLLISION_FLAG = 1;
+        g->flight.HSPEED = hspeed;
+        g->flight.VSPEED = vspeed;
+        g->frame.MODULE_COLLISION_FLAG = 1;
     }
 
     // One crash frame as the frame loop runs it: the counters step first.
     game::FrameResult crash_frame() {
-        g->RANDOM1 = static_cast<uint8_t>(g->RANDOM1 + 7);
-        ++g->SLOW_COUNTER;
+        g->random.RANDOM1 = static_cast<uint8_t>(g->random.RANDOM1 + 7);
+        ++g->frame.SLOW_COUNTER;
         return g->COLLISION();
     }
 
     int16_t field(uint16_t record, game::BallisticField f) const {
-        return g->BALLISTIC.get(record, f);
+        return g->projectiles.BALLISTIC.get(record, f);
     }
 };
 

@@ -15,9 +15,9 @@ struct Missiles : CrashGame {
         for (int i = 0; i < 74; ++i) {
             crash_test::put_byte(g->data, Item::EMPTY_SILO, i, static_cast<uint8_t>(0x40 + i));
         }
-        g->MISSILES = 0;
-        g->CRASH_X = 8 * 30;  // reach: columns 0 to 130
-        g->SOUND_DATA = 0;
+        g->flow.MISSILES = 0;
+        g->flight.CRASH_X = 8 * 30;  // reach: columns 0 to 130
+        g->tune.SOUND_DATA = 0;
     }
 
     // An armed silo whose left column is x: two records of 37 rows, tops at 900 + x.
@@ -25,25 +25,27 @@ struct Missiles : CrashGame {
         for (const int c : {x, x + 1}) {
             crash_test::put_column(g->landscape, c, next_record, static_cast<uint16_t>(900 + x),
                                    std::vector<uint8_t>(37, 0x99));
-            g->landscape.set_GUN_TABLE(c, common::SILO_COLUMN);
+            g->landscape.set_gun_table(c, common::SILO_COLUMN);
             next_record += 41;
         }
-        ++g->MISSILES;
+        ++g->flow.MISSILES;
     }
 
-    int launched() const { return (g->TOTAL_BALLISTICS - MISSILE_RECORDS) / RECORD_BYTES; }
+    int launched() const {
+        return (g->projectiles.TOTAL_BALLISTICS - MISSILE_RECORDS) / RECORD_BYTES;
+    }
 };
 
 TEST_F(Missiles, TwentySilosInReachLaunchTheFourteenLeftmost) {
     for (int x = 40; x < 80; x += 2) put_silo(x);
-    g->TOTAL_BALLISTICS = CRASH_BALLISTICS;
+    g->projectiles.TOTAL_BALLISTICS = CRASH_BALLISTICS;
     g->LAUNCH_MISSILES();
 
     EXPECT_EQ(launched(), 14);
     for (int i = 0; i < 14; ++i) {
         const auto o = static_cast<uint16_t>(MISSILE_RECORDS + i * RECORD_BYTES);
         const int x = 40 + 2 * i;
-        EXPECT_EQ(g->BALLISTIC.flags(o), HARMLESS_RECORD) << i;
+        EXPECT_EQ(g->projectiles.BALLISTIC.flags(o), HARMLESS_RECORD) << i;
         EXPECT_EQ(field(o, B_X_POS), 8 * x + 4) << i;
         EXPECT_EQ(field(o, B_NEW_X_POS), 8 * x + 4) << i;
         EXPECT_EQ(field(o, B_Y_POS), 900 + x + 3) << i;
@@ -54,7 +56,7 @@ TEST_F(Missiles, TwentySilosInReachLaunchTheFourteenLeftmost) {
         // The first thrust, in the launch frame: 4 x (GRAVITY + 1), SLOW_COUNTER odd.
         EXPECT_EQ(field(o, B_VSPEED), -32) << i;
     }
-    EXPECT_EQ(g->BALLISTIC.flags(UNUSED_RECORD), 0);
+    EXPECT_EQ(g->projectiles.BALLISTIC.flags(UNUSED_RECORD), 0);
     // Every silo, launched or not, shows empty; its markers stay.
     for (const int x : {40, 78}) {
         EXPECT_EQ(g->landscape.row(x, 0), 0x40);
@@ -63,14 +65,14 @@ TEST_F(Missiles, TwentySilosInReachLaunchTheFourteenLeftmost) {
         EXPECT_EQ(g->landscape.row(x + 1, 36), 0x40 + 73);
         EXPECT_EQ(g->landscape.GUN_TABLE(x), common::SILO_COLUMN);
     }
-    EXPECT_EQ(g->SOUND_DATA, GameData::offset(Item::SIREN_SOUND));
-    EXPECT_EQ(g->MISSILE_STATUS, 1);
+    EXPECT_EQ(g->tune.SOUND_DATA, GameData::offset(Item::SIREN_SOUND));
+    EXPECT_EQ(g->missiles.MISSILE_STATUS, 1);
 }
 
 TEST_F(Missiles, SiloOutOfReachIsEmptiedButSilent) {
     put_silo(132);  // one column past k + 100
     put_silo(20);
-    g->TOTAL_BALLISTICS = CRASH_BALLISTICS;
+    g->projectiles.TOTAL_BALLISTICS = CRASH_BALLISTICS;
     g->LAUNCH_MISSILES();
     EXPECT_EQ(launched(), 1);
     EXPECT_EQ(field(MISSILE_RECORDS, B_X_POS), 8 * 20 + 4);
@@ -79,11 +81,11 @@ TEST_F(Missiles, SiloOutOfReachIsEmptiedButSilent) {
 }
 
 TEST_F(Missiles, ReachIsCutAtTheWorldsEdges) {
-    g->CRASH_X = 8 * 170;  // reach 70 to 180, the last column
+    g->flight.CRASH_X = 8 * 170;  // reach 70 to 180, the last column
     put_silo(70);
     put_silo(179);
     put_silo(68);
-    g->TOTAL_BALLISTICS = CRASH_BALLISTICS;
+    g->projectiles.TOTAL_BALLISTICS = CRASH_BALLISTICS;
     g->LAUNCH_MISSILES();
     EXPECT_EQ(launched(), 2);
     EXPECT_EQ(field(MISSILE_RECORDS, B_X_POS), 8 * 70 + 4);
@@ -91,37 +93,37 @@ TEST_F(Missiles, ReachIsCutAtTheWorldsEdges) {
 }
 
 TEST_F(Missiles, NothingLaunchesOrSoundsWhenEverySiloIsDestroyed) {
-    g->TOTAL_BALLISTICS = CRASH_BALLISTICS;
+    g->projectiles.TOTAL_BALLISTICS = CRASH_BALLISTICS;
     g->LAUNCH_MISSILES();
     EXPECT_EQ(launched(), 0);
-    EXPECT_EQ(g->SOUND_DATA, 0);
-    EXPECT_EQ(g->MISSILE_STATUS, 1);
+    EXPECT_EQ(g->tune.SOUND_DATA, 0);
+    EXPECT_EQ(g->missiles.MISSILE_STATUS, 1);
 }
 
 TEST_F(Missiles, LaunchHappensOnceThenOnlyThrusts) {
     put_silo(40);
-    g->TOTAL_BALLISTICS = CRASH_BALLISTICS;
+    g->projectiles.TOTAL_BALLISTICS = CRASH_BALLISTICS;
     g->LAUNCH_MISSILES();
     put_silo(50);  // would launch if the launch ran again
-    g->SLOW_COUNTER = 2;
+    g->frame.SLOW_COUNTER = 2;
     g->LAUNCH_MISSILES();
     EXPECT_EQ(launched(), 1);
-    EXPECT_EQ(g->MISSILE_STATUS, 2);
+    EXPECT_EQ(g->missiles.MISSILE_STATUS, 2);
     EXPECT_EQ(field(MISSILE_RECORDS, B_VSPEED), -32 - 4 * (7 + 2));
-    g->SLOW_COUNTER = 3;  // odd: MISSILE_STATUS stays
+    g->frame.SLOW_COUNTER = 3;  // odd: MISSILE_STATUS stays
     g->LAUNCH_MISSILES();
-    EXPECT_EQ(g->MISSILE_STATUS, 2);
+    EXPECT_EQ(g->missiles.MISSILE_STATUS, 2);
     EXPECT_EQ(field(MISSILE_RECORDS, B_VSPEED), -32 - 8 * (7 + 2));
 }
 
 TEST_F(Missiles, UpwardSpeedNeverPasses30000) {
-    g->MISSILE_STATUS = 20000;  // a very long wait: 4 x (GRAVITY + 20000) is past 16 bits
-    g->TOTAL_BALLISTICS = CRASH_BALLISTICS + 3 * RECORD_BYTES;
+    g->missiles.MISSILE_STATUS = 20000;  // a very long wait: 4 x (GRAVITY + 20000) is past 16 bits
+    g->projectiles.TOTAL_BALLISTICS = CRASH_BALLISTICS + 3 * RECORD_BYTES;
     const int16_t speeds[] = {-29990, -30000, 5000};
     for (int i = 0; i < 3; ++i) {
         const auto o = static_cast<uint16_t>(MISSILE_RECORDS + i * RECORD_BYTES);
-        g->BALLISTIC.set_flags(o, HARMLESS_RECORD);
-        g->BALLISTIC.set(o, B_VSPEED, speeds[i]);
+        g->projectiles.BALLISTIC.set_flags(o, HARMLESS_RECORD);
+        g->projectiles.BALLISTIC.set(o, B_VSPEED, speeds[i]);
     }
     g->MAINTAIN_MISSILES();
     for (int i = 0; i < 3; ++i) {
@@ -131,11 +133,12 @@ TEST_F(Missiles, UpwardSpeedNeverPasses30000) {
 }
 
 TEST_F(Missiles, ThrustStopsAtTheFirstFreedRecord) {
-    g->MISSILE_STATUS = 1;
-    g->SLOW_COUNTER = 1;
+    g->missiles.MISSILE_STATUS = 1;
+    g->frame.SLOW_COUNTER = 1;
     for (int i = 0; i < 3; ++i) {
-        g->BALLISTIC.set_flags(static_cast<uint16_t>(MISSILE_RECORDS + i * RECORD_BYTES),
-                               i == 1 ? 0 : HARMLESS_RECORD);
+        g->projectiles.BALLISTIC.set_flags(
+            static_cast<uint16_t>(MISSILE_RECORDS + i * RECORD_BYTES),
+            i == 1 ? 0 : HARMLESS_RECORD);
     }
     g->MAINTAIN_MISSILES();
     EXPECT_EQ(field(MISSILE_RECORDS, B_VSPEED), -32);

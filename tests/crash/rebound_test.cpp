@@ -72,7 +72,7 @@ TEST_F(Tables, FindAngleTakesTheFirstKeyAtLeastTheGivenOne) {
 TEST_F(Tables, SiloColumnIsLevelWhateverItsPixels) {
     put_column(*land, 40, 0, 1000, {0x80, 0x00, 0x00, 0x01});
     EXPECT_EQ(slope_height(*land, 40), 3);
-    land->set_GUN_TABLE(40, common::SILO_COLUMN);
+    land->set_gun_table(40, common::SILO_COLUMN);
     EXPECT_EQ(slope_height(*land, 40), 0);
     EXPECT_EQ(slope_angle(*data, *land, 40), 0);
 }

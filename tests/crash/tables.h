@@ -83,11 +83,11 @@ inline void fill_roots(game::GameData& data) {
 // A column record at the pool offset: its top row in the world and its row bytes.
 inline void put_column(common::Landscape& land, int column, int offset, uint16_t top,
                        const std::vector<uint8_t>& rows) {
-    land.set_FIRST_LANDSCAPE_TABLE(column, static_cast<uint16_t>(offset));
+    land.set_first_landscape_table(column, static_cast<uint16_t>(offset));
     land.set_record_top(offset, top);
     land.set_record_row_count(offset, static_cast<uint16_t>(rows.size()));
     for (size_t r = 0; r < rows.size(); ++r) {
-        land.set_MAIN_LANDSCAPE_TABLE(offset + 4 + static_cast<int>(r), rows[r]);
+        land.set_main_landscape_table(offset + 4 + static_cast<int>(r), rows[r]);
     }
 }
 

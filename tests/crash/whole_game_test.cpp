@@ -19,6 +19,7 @@
 #include "game/ballistics.h"
 #include "game/gamedata.h"
 #include "game/missiles.h"
+#include "tests/support/dumps.h"
 #include "tests/support/headless_run.h"
 
 namespace {
@@ -44,9 +45,7 @@ const std::string LONG_AFTER = first_modules(4) + "wait 450\n";
 const std::string REPORT = LONG_AFTER + "key q\nwait 5\n";
 const std::string NEW_GAME = REPORT + "key <Enter>\nwait 5\nkey <Enter>\nwait 100\n";
 
-struct Record {
-    int flags, x, y, new_x, new_y, h, v, old_shape, shape;
-};
+using Record = test_support::DumpedRecord;
 
 class GameRun {
   public:
@@ -54,86 +53,42 @@ class GameRun {
 
     int play(const std::string& script) {
         const int status = test_support::run_headless(ORBIMENT, dir_, script);
-        read_dumps();
+        state_ = test_support::StateDump::read(dir_ / "state.txt");
+        screen_ = test_support::ScreenDump::read(dir_ / "screen.out");
         return status;
     }
 
     long state(const std::string& name) const {
-        const auto it = state_.find(name);
-        EXPECT_NE(it, state_.end()) << name;
-        return it == state_.end() ? -1 : it->second;
+        const auto it = state_.scalars.find(name);
+        EXPECT_NE(it, state_.scalars.end()) << name;
+        return it == state_.scalars.end() ? -1 : it->second;
     }
-    bool has_record(int offset) const { return records_.contains(offset); }
+    bool has_record(int offset) const { return state_.records.contains(offset); }
     Record record(int offset) const {
-        const auto it = records_.find(offset);
-        EXPECT_NE(it, records_.end()) << "BALLISTIC[" << offset << "]";
-        return it == records_.end() ? Record{} : it->second;
+        const auto it = state_.records.find(offset);
+        EXPECT_NE(it, state_.records.end()) << "BALLISTIC[" << offset << "]";
+        return it == state_.records.end() ? Record{} : it->second;
     }
     std::vector<int> silos() const {  // left columns of the armed silo pairs
         std::vector<int> lefts;
-        for (const auto& [column, value] : gun_table_) {
+        for (const auto& [column, value] : state_.gun_table) {
             if (value != 2 || (!lefts.empty() && lefts.back() == column - 1)) continue;
             lefts.push_back(column);
         }
         return lefts;
     }
 
-    // Graphics dumps: a lit pixel is a 0 bit of the PBM.
-    bool lit(int x, int y) const {
-        if (x < 0 || x >= 640 || y < 0 || y >= 480 || pbm_.size() < 38400) return false;
-        return ((pbm_[static_cast<size_t>(y * 80 + x / 8)] >> (7 - x % 8)) & 1) == 0;
-    }
-    uint8_t screen_byte(int offset) const {
-        return static_cast<uint8_t>(~pbm_.at(static_cast<size_t>(offset)));
-    }
-    bool graphics() const { return pbm_.size() == 38400; }
+    // Graphics dumps: a lit pixel of the page.
+    bool lit(int x, int y) const { return screen_.lit(x, y); }
+    uint8_t screen_byte(int offset) const { return screen_.page.at(static_cast<size_t>(offset)); }
+    bool graphics() const { return screen_.graphics(); }
     // Text dumps: row r as its cells.
-    std::string text_row(int r) const {
-        return r < static_cast<int>(text_.size()) ? text_[static_cast<size_t>(r)] : "";
-    }
+    std::string text_row(int r) const { return screen_.text_row(r); }
 
   private:
-    void read_dumps() {
-        state_.clear();
-        records_.clear();
-        gun_table_.clear();
-        std::ifstream state(dir_ / "state.txt");
-        for (std::string line; std::getline(state, line);) {
-            const auto eq = line.find('=');
-            if (eq == std::string::npos) continue;
-            const std::string name = line.substr(0, eq);
-            std::istringstream value(line.substr(eq + 1));
-            if (name.starts_with("BALLISTIC[")) {
-                Record r{};
-                value >> r.flags >> r.x >> r.y >> r.new_x >> r.new_y >> r.h >> r.v >> r.old_shape >>
-                    r.shape;
-                records_[std::stoi(name.substr(10))] = r;
-            } else if (name.starts_with("GUN_TABLE[")) {
-                value >> gun_table_[std::stoi(name.substr(10))];
-            } else {
-                long v = 0;
-                value >> v;
-                state_[name] = v;
-            }
-        }
-        std::ifstream screen(dir_ / "screen.out", std::ios::binary);
-        const std::string all((std::istreambuf_iterator<char>(screen)), {});
-        pbm_.clear();
-        text_.clear();
-        if (all.starts_with("P4\n640 480\n")) {
-            pbm_.assign(all.begin() + 11, all.end());
-        } else {
-            std::istringstream rows(all);
-            for (std::string row; std::getline(rows, row) && !row.empty();) text_.push_back(row);
-        }
-    }
-
     fs::path dir_;
-    std::map<std::string, long> state_;
-    std::map<int, Record> records_;
-    std::map<int, int> gun_table_;
-    std::vector<uint8_t> pbm_;
-    std::vector<std::string> text_;
+    test_support::StateDump state_;
+    test_support::ScreenDump screen_;
 };
 
 class WholeGame : public ::testing::Test {

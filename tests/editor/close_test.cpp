@@ -108,8 +108,8 @@ TEST_F(Closing, FailedSavesTriedAgainAddNothing) {
     // what the second close threw away.
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 5) << said;
     EXPECT_FALSE(fs::exists(dir_ / "landscp1"));
-    EXPECT_EQ(editor_->X_BYTE, 85);
-    EXPECT_EQ(editor_->BIT, 0);
+    EXPECT_EQ(editor_->cursor.X_BYTE, 85);
+    EXPECT_EQ(editor_->cursor.BIT, 0);
 
     // The way cleared, the next quit saves what the first good quit saved.
     fs::remove(dir_ / "landscp1.new");
@@ -144,7 +144,7 @@ TEST_F(Closing, ANarrowLandscapeNeedsASecondCloseAndSaysWhatIsLost) {
               "cragsmith: closed without saving; discarded: the new landscape for landscp1 "
               "(drawn to column 6)\n");
     // After the first close the drawing went on: one more column.
-    EXPECT_EQ(editor_->X_BYTE, 6);
+    EXPECT_EQ(editor_->cursor.X_BYTE, 6);
 }
 
 // A landscape that cannot be saved (read-only here) is kept until the second close.

@@ -7,10 +7,10 @@ namespace {
 using editor::Editor;
 
 TEST_F(EditorTest, NewLandscapePutsTheCursorMidScreen) {
-    EXPECT_EQ(editor->X_BYTE, 0);
-    EXPECT_EQ(editor->MAIN_OFFSET, 0);
-    EXPECT_EQ(editor->X_OFFSET, 0);
-    EXPECT_EQ(editor->Y_OFFSET, 15760);
+    EXPECT_EQ(editor->cursor.X_BYTE, 0);
+    EXPECT_EQ(editor->cursor.MAIN_OFFSET, 0);
+    EXPECT_EQ(editor->view.X_OFFSET, 0);
+    EXPECT_EQ(editor->view.Y_OFFSET, 15760);
     EXPECT_EQ(tables().top(0), 16000);
     EXPECT_EQ(tables().row_count(0), 1);
     EXPECT_EQ(tables().row(0, 0), 0x80);
@@ -19,14 +19,14 @@ TEST_F(EditorTest, NewLandscapePutsTheCursorMidScreen) {
 TEST_F(EditorTest, SevenRightsFillTheRowAndTheEighthOpensAColumnWithAClick) {
     repeat(&Editor::MOVE_RIGHT, 7);
     EXPECT_EQ(tables().row(0, 0), 0xFF);
-    EXPECT_EQ(editor->BIT, 7);
+    EXPECT_EQ(editor->cursor.BIT, 7);
     EXPECT_EQ(clicks(), 0);
 
     editor->MOVE_RIGHT();
     EXPECT_EQ(clicks(), 1);
-    EXPECT_EQ(editor->X_BYTE, 1);
-    EXPECT_EQ(editor->BIT, 0);
-    EXPECT_EQ(editor->MAIN_OFFSET, 5);
+    EXPECT_EQ(editor->cursor.X_BYTE, 1);
+    EXPECT_EQ(editor->cursor.BIT, 0);
+    EXPECT_EQ(editor->cursor.MAIN_OFFSET, 5);
     EXPECT_EQ(tables().FIRST_LANDSCAPE_TABLE(1), 5);
     EXPECT_EQ(tables().LAST_Y_BYTE(0), 0);
     EXPECT_EQ(tables().top(1), 16000);
@@ -39,17 +39,17 @@ TEST_F(EditorTest, DownGrowsTheColumnAndTheNextColumnStartsOnTheCursorRow) {
     open_column(1);
     repeat(&Editor::MOVE_DOWN, 5);
     EXPECT_EQ(tables().row_count(1), 6);
-    EXPECT_EQ(editor->Y_BYTE, 5);
+    EXPECT_EQ(editor->cursor.Y_BYTE, 5);
     editor->MOVE_RIGHT();
     EXPECT_EQ(tables().row(1, 5), 0xC0);
     for (int r = 1; r < 5; ++r) EXPECT_EQ(tables().row(1, r), 0x80) << r;
 
     repeat(&Editor::MOVE_RIGHT, 7);
-    EXPECT_EQ(editor->X_BYTE, 2);
+    EXPECT_EQ(editor->cursor.X_BYTE, 2);
     EXPECT_EQ(tables().LAST_Y_BYTE(1), 5);
     EXPECT_EQ(tables().FIRST_LANDSCAPE_TABLE(2), 5 + 4 + 6);
     EXPECT_EQ(tables().top(2), 16005);
-    EXPECT_EQ(editor->Y_OFFSET, 16005 - 240);
+    EXPECT_EQ(editor->view.Y_OFFSET, 16005 - 240);
 }
 
 TEST_F(EditorTest, UpGrowsTheColumnUpwardsAndKeepsItsRows) {
@@ -59,7 +59,7 @@ TEST_F(EditorTest, UpGrowsTheColumnUpwardsAndKeepsItsRows) {
     repeat(&Editor::MOVE_UP, 3);    // back to row 0, then one row more
     EXPECT_EQ(tables().top(1), 15999);
     EXPECT_EQ(tables().row_count(1), 4);
-    EXPECT_EQ(editor->Y_BYTE, 0);
+    EXPECT_EQ(editor->cursor.Y_BYTE, 0);
     EXPECT_EQ(tables().row(1, 0), 0x40);
     EXPECT_EQ(tables().row(1, 1), 0xC0);
     EXPECT_EQ(tables().row(1, 3), 0xC0);
@@ -76,11 +76,11 @@ TEST_F(EditorTest, TheWorldsTopAndBottomStopTheCursorSilently) {
     editor->MOVE_DOWN();
     editor->MOVE_UP();  // anywhere in the column
     EXPECT_EQ(tables().top(0), 479);
-    EXPECT_EQ(editor->Y_BYTE, 1);
+    EXPECT_EQ(editor->cursor.Y_BYTE, 1);
 
     tables().set_record_top(0, 32000);
     editor->MOVE_DOWN();
-    EXPECT_EQ(editor->Y_BYTE, 1);
+    EXPECT_EQ(editor->cursor.Y_BYTE, 1);
     EXPECT_EQ(tables().row_count(0), 2);
     EXPECT_EQ(bells(), 0);
 }
@@ -92,7 +92,7 @@ TEST_F(EditorTest, AColumnGrowsDownTo254RowsAndUpTo255) {
     editor->MOVE_DOWN();
     EXPECT_EQ(bells(), 1);
     EXPECT_EQ(tables().row_count(0), 254);
-    EXPECT_EQ(editor->Y_BYTE, 253);
+    EXPECT_EQ(editor->cursor.Y_BYTE, 253);
 
     repeat(&Editor::MOVE_UP, 254);  // to row 0, then one row higher
     EXPECT_EQ(tables().row_count(0), 255);
@@ -100,16 +100,16 @@ TEST_F(EditorTest, AColumnGrowsDownTo254RowsAndUpTo255) {
     editor->MOVE_UP();
     EXPECT_EQ(bells(), 2);
     EXPECT_EQ(tables().row_count(0), 255);
-    EXPECT_EQ(editor->Y_BYTE, 0);
+    EXPECT_EQ(editor->cursor.Y_BYTE, 0);
     EXPECT_EQ(tables().top(0), 15999);
 }
 
 TEST_F(EditorTest, TheLastColumnCannotBeLeft) {
-    editor->X_BYTE = 2238;
-    editor->BIT = 7;
+    editor->cursor.X_BYTE = 2238;
+    editor->cursor.BIT = 7;
     editor->MOVE_RIGHT();
-    EXPECT_EQ(editor->X_BYTE, 2238);
-    EXPECT_EQ(editor->BIT, 7);
+    EXPECT_EQ(editor->cursor.X_BYTE, 2238);
+    EXPECT_EQ(editor->cursor.BIT, 7);
     EXPECT_EQ(bells(), 1);
     EXPECT_EQ(clicks(), 0);
 }
@@ -117,11 +117,11 @@ TEST_F(EditorTest, TheLastColumnCannotBeLeft) {
 TEST_F(EditorTest, DiagonalKeysMoveRightEvenWhenTheVerticalMoveIsRefused) {
     tables().set_record_top(0, 32000);
     editor->act_on_key(0x51);  // PageDown
-    EXPECT_EQ(editor->BIT, 1);
-    EXPECT_EQ(editor->Y_BYTE, 0);
+    EXPECT_EQ(editor->cursor.BIT, 1);
+    EXPECT_EQ(editor->cursor.Y_BYTE, 0);
     tables().set_record_top(0, 16000);
     editor->act_on_key(0x49);  // PageUp
-    EXPECT_EQ(editor->BIT, 2);
+    EXPECT_EQ(editor->cursor.BIT, 2);
     EXPECT_EQ(tables().top(0), 15999);
     EXPECT_EQ(tables().row(0, 0), 0x60);  // pixel 1 from the Up, pixel 2 from the Right
 }
@@ -131,7 +131,7 @@ TEST_F(EditorTest, BackspaceInColumnZeroDoesNothing) {
     const auto before = tables().bytes();
     const std::vector<uint8_t> copy(before.begin(), before.end());
     editor->act_on_key(8);
-    EXPECT_EQ(editor->Y_BYTE, 3);
+    EXPECT_EQ(editor->cursor.Y_BYTE, 3);
     EXPECT_TRUE(std::equal(copy.begin(), copy.end(), tables().bytes().begin()));
 }
 
@@ -144,17 +144,17 @@ TEST_F(EditorTest, BackspaceTakesBackTheColumnBeforeAndTheCursorsColumn) {
     const int second = tables().FIRST_LANDSCAPE_TABLE(1);
 
     editor->act_on_key(8);
-    EXPECT_EQ(editor->X_BYTE, 1);
-    EXPECT_EQ(editor->MAIN_OFFSET, second);
-    EXPECT_EQ(editor->Y_BYTE, 0);
-    EXPECT_EQ(editor->BIT, 0);
+    EXPECT_EQ(editor->cursor.X_BYTE, 1);
+    EXPECT_EQ(editor->cursor.MAIN_OFFSET, second);
+    EXPECT_EQ(editor->cursor.Y_BYTE, 0);
+    EXPECT_EQ(editor->cursor.BIT, 0);
     EXPECT_EQ(tables().top(1), 16004);  // its entry row
     EXPECT_EQ(tables().row_count(1), 1);
     EXPECT_EQ(tables().row(1, 0), 0x80);
     EXPECT_TRUE(pool_zero_from(cursor_end()));
 
     editor->act_on_key(8);
-    EXPECT_EQ(editor->X_BYTE, 0);
+    EXPECT_EQ(editor->cursor.X_BYTE, 0);
     EXPECT_EQ(tables().top(0), 16000);
     EXPECT_EQ(tables().row_count(0), 1);
     EXPECT_EQ(tables().row(0, 0), 0x80);
@@ -174,10 +174,10 @@ void PrintTo(const FullCase& c, std::ostream* out) {
 class FullTest : public EditorTest, public ::testing::WithParamInterface<FullCase> {};
 
 TEST_P(FullTest, ThePoolIsFullFrom41492AndWarnsOnce) {
-    editor->MAIN_OFFSET = GetParam().offset;
+    editor->cursor.MAIN_OFFSET = GetParam().offset;
     editor->CHECK_IF_FULL();
     editor->CHECK_IF_FULL();
-    EXPECT_EQ(editor->FULL_FLAG, GetParam().full);
+    EXPECT_EQ(editor->cursor.FULL_FLAG, GetParam().full);
     EXPECT_EQ(bells(), GetParam().full);
 }
 
@@ -191,13 +191,13 @@ INSTANTIATE_TEST_SUITE_P(Offsets, FullTest,
 class FullPoolTest : public EditorTest {
   protected:
     void SetUp() override {
-        editor->X_BYTE = 200;
-        editor->MAIN_OFFSET = common::POOL_FULL_OFFSET;
-        tables().set_LAST_Y_BYTE(198, 0);
-        tables().set_FIRST_LANDSCAPE_TABLE(199, common::POOL_FULL_OFFSET - 5);
+        editor->cursor.X_BYTE = 200;
+        editor->cursor.MAIN_OFFSET = common::POOL_FULL_OFFSET;
+        tables().set_last_y_byte(198, 0);
+        tables().set_first_landscape_table(199, common::POOL_FULL_OFFSET - 5);
         tables().set_record_top(common::POOL_FULL_OFFSET - 5, 16000);
         tables().set_record_row_count(common::POOL_FULL_OFFSET - 5, 1);
-        tables().set_FIRST_LANDSCAPE_TABLE(200, common::POOL_FULL_OFFSET);
+        tables().set_first_landscape_table(200, common::POOL_FULL_OFFSET);
         tables().set_record_top(common::POOL_FULL_OFFSET, 16000);
         tables().set_record_row_count(common::POOL_FULL_OFFSET, 1);
         editor->CHANGE_LANDSCAPE();
@@ -206,16 +206,16 @@ class FullPoolTest : public EditorTest {
 
 TEST_F(FullPoolTest, AFullPoolOpensNoColumnAndAnEraseClearsTheWarning) {
     repeat(&Editor::MOVE_RIGHT, 9);
-    EXPECT_EQ(editor->X_BYTE, 200);
-    EXPECT_EQ(editor->BIT, 7);
-    EXPECT_EQ(editor->FULL_FLAG, 1);
+    EXPECT_EQ(editor->cursor.X_BYTE, 200);
+    EXPECT_EQ(editor->cursor.BIT, 7);
+    EXPECT_EQ(editor->cursor.FULL_FLAG, 1);
     EXPECT_EQ(bells(), 1);
     EXPECT_EQ(clicks(), 0);
 
     editor->ERASER();
-    EXPECT_EQ(editor->ALREADY_BEEPED, 0);
+    EXPECT_EQ(editor->cursor.ALREADY_BEEPED, 0);
     editor->CHECK_IF_FULL();
-    EXPECT_EQ(editor->FULL_FLAG, 0);
+    EXPECT_EQ(editor->cursor.FULL_FLAG, 0);
 }
 
 TEST_F(FullPoolTest, AFullPoolStopsTheDrawingKeysButNotTheOthers) {
@@ -224,15 +224,15 @@ TEST_F(FullPoolTest, AFullPoolStopsTheDrawingKeysButNotTheOthers) {
     for (const uint8_t key :
          std::initializer_list<uint8_t>{'q', 0x4D, 0x50, 0x48, 0x49, 0x51, 'g', 'm'}) {
         EXPECT_EQ(editor->act_on_key(key), editor::Next::Edit) << int(key);
-        EXPECT_EQ(editor->BIT, 0) << int(key);
-        EXPECT_EQ(editor->Y_BYTE, 0) << int(key);
-        EXPECT_EQ(editor->X_BYTE, 200) << int(key);
+        EXPECT_EQ(editor->cursor.BIT, 0) << int(key);
+        EXPECT_EQ(editor->cursor.Y_BYTE, 0) << int(key);
+        EXPECT_EQ(editor->cursor.X_BYTE, 200) << int(key);
     }
     EXPECT_TRUE(std::equal(before.begin(), before.end(), tables().bytes().begin()));
     editor->act_on_key('j');
-    EXPECT_EQ(editor->X_OFFSET, 121 - 2);
+    EXPECT_EQ(editor->view.X_OFFSET, 121 - 2);
     editor->act_on_key(8);
-    EXPECT_EQ(editor->X_BYTE, 199);
+    EXPECT_EQ(editor->cursor.X_BYTE, 199);
 }
 
 }  // namespace

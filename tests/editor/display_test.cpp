@@ -31,12 +31,12 @@ class ScrollTest : public EditorTest, public ::testing::WithParamInterface<Scrol
 
 TEST_P(ScrollTest, ScrollsStopAtTheirLimits) {
     const ScrollCase& c = GetParam();
-    editor->X_BYTE = c.x_byte;
-    editor->X_OFFSET = c.x_offset;
-    editor->Y_OFFSET = c.y_offset;
+    editor->cursor.X_BYTE = c.x_byte;
+    editor->view.X_OFFSET = c.x_offset;
+    editor->view.Y_OFFSET = c.y_offset;
     (editor.get()->*c.scroll)();
-    EXPECT_EQ(editor->X_OFFSET, c.want_x);
-    EXPECT_EQ(editor->Y_OFFSET, c.want_y);
+    EXPECT_EQ(editor->view.X_OFFSET, c.want_x);
+    EXPECT_EQ(editor->view.Y_OFFSET, c.want_y);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -55,8 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EditorTest, TheNextMoveBringsTheViewBackToTheCursor) {
     repeat(&Editor::SCROLL_DOWN, 5);
     editor->act_on_key(0x4D);
-    EXPECT_EQ(editor->BIT, 1);
-    EXPECT_EQ(editor->Y_OFFSET, 15760);
+    EXPECT_EQ(editor->cursor.BIT, 1);
+    EXPECT_EQ(editor->view.Y_OFFSET, 15760);
 }
 
 TEST_F(EditorTest, TheEditingWindowShowsTheOutlineUpToTheCursor) {
@@ -67,7 +67,7 @@ TEST_F(EditorTest, TheEditingWindowShowsTheOutlineUpToTheCursor) {
     open_column(100);  // the view follows: the cursor's column is the rightmost
     repeat(&Editor::MOVE_DOWN, 3);
     editor->DRAW_EDIT_WINDOW();
-    EXPECT_EQ(editor->X_OFFSET, 21);
+    EXPECT_EQ(editor->view.X_OFFSET, 21);
     for (int y = 237; y <= 240; ++y) EXPECT_TRUE(machine.vga().pixel(79 * 8, y)) << y;
     EXPECT_TRUE(machine.vga().pixel(0, 237));  // column 21's row
     EXPECT_EQ(lit_pixels(machine.vga()), 79 * 8 + 4);
@@ -75,18 +75,18 @@ TEST_F(EditorTest, TheEditingWindowShowsTheOutlineUpToTheCursor) {
 
 TEST_F(EditorTest, TheEditingWindowClipsRecordsAtItsEdges) {
     repeat(&Editor::MOVE_DOWN, 9);  // rows at world Y 16,000 to 16,009
-    editor->Y_OFFSET = 16003;
+    editor->view.Y_OFFSET = 16003;
     editor->DRAW_EDIT_WINDOW();
     for (int y = 0; y <= 6; ++y) EXPECT_TRUE(machine.vga().pixel(0, y)) << y;
     EXPECT_EQ(lit_pixels(machine.vga()), 7);
 
-    editor->Y_OFFSET = 15521;  // the first row on screen row 479, the rest below
+    editor->view.Y_OFFSET = 15521;  // the first row on screen row 479, the rest below
     editor->DRAW_EDIT_WINDOW();
     EXPECT_TRUE(machine.vga().pixel(0, 479));
     EXPECT_EQ(lit_pixels(machine.vga()), 1);
 
     for (const uint16_t away : {uint16_t(16010), uint16_t(15520)}) {
-        editor->Y_OFFSET = away;
+        editor->view.Y_OFFSET = away;
         editor->DRAW_EDIT_WINDOW();
         EXPECT_EQ(lit_pixels(machine.vga()), 0) << away;
     }
@@ -109,8 +109,8 @@ class OverviewTest : public EditorTest {
 
 TEST_F(OverviewTest, ANewLandscapeShowsTheFrameAndTheCursorsDot) {
     overview("");
-    EXPECT_EQ(editor->OVERVIEW_Y_OFFSET, 242);
-    EXPECT_EQ(editor->NO_CHECK, 0);
+    EXPECT_EQ(editor->view.OVERVIEW_Y_OFFSET, 242);
+    EXPECT_EQ(editor->view.NO_CHECK, 0);
     for (int x = 40; x <= 60; ++x) {
         EXPECT_TRUE(lit(x, 284)) << x;
         EXPECT_TRUE(lit(x, 299)) << x;
@@ -132,7 +132,7 @@ TEST_F(OverviewTest, ANewLandscapeShowsTheFrameAndTheCursorsDot) {
 
 TEST_F(OverviewTest, TheMeterOfAnEmptyPoolIsOneColumn) {
     overview("");
-    EXPECT_EQ(editor->BLOCK_MESSAGE, editor::METER);
+    EXPECT_EQ(editor->view.BLOCK_MESSAGE, editor::METER);
     for (int row = 0; row < 9; ++row) {
         for (int b = 0; b < 12; ++b) {
             EXPECT_EQ(machine.vga().peek(row * 80 + 34 + b),
@@ -159,7 +159,7 @@ TEST_F(OverviewTest, TheMeterOfAnEmptyPoolIsOneColumn) {
 }
 
 TEST_F(OverviewTest, AFullPoolFillsTheMeterToColumn400) {
-    editor->MAIN_OFFSET = common::POOL_FULL_OFFSET;
+    editor->cursor.MAIN_OFFSET = common::POOL_FULL_OFFSET;
     overview("");
     for (int y = 12; y <= 20; ++y) {
         EXPECT_TRUE(lit(400, y)) << y;
@@ -168,17 +168,17 @@ TEST_F(OverviewTest, AFullPoolFillsTheMeterToColumn400) {
 }
 
 TEST_F(OverviewTest, DownReachesTheBottomOfTheWorldAndStops) {
-    editor->Y_OFFSET = 25280;  // 790 overview rows: the overview starts at 540
+    editor->view.Y_OFFSET = 25280;  // 790 overview rows: the overview starts at 540
     overview("v");
-    EXPECT_EQ(editor->OVERVIEW_Y_OFFSET, 555);
+    EXPECT_EQ(editor->view.OVERVIEW_Y_OFFSET, 555);
     for (int x = 39; x <= 600; ++x) EXPECT_TRUE(lit(x, 479)) << x;
     overview("vv");
-    EXPECT_EQ(editor->OVERVIEW_Y_OFFSET, 555);
+    EXPECT_EQ(editor->view.OVERVIEW_Y_OFFSET, 555);
 }
 
 TEST_F(OverviewTest, UpReachesTheTopOfTheWorld) {
     overview("^^^^^^");
-    EXPECT_EQ(editor->OVERVIEW_Y_OFFSET, 0);
+    EXPECT_EQ(editor->view.OVERVIEW_Y_OFFSET, 0);
     for (int x = 39; x <= 600; ++x) EXPECT_TRUE(lit(x, 33)) << x;
     // The frame lies far below the area now, and is clipped away.
     EXPECT_FALSE(lit(50, 479));
@@ -187,7 +187,7 @@ TEST_F(OverviewTest, UpReachesTheTopOfTheWorld) {
 TEST_F(OverviewTest, AColumnIsAMarkFromItsTopOverItsRows) {
     open_column(9);
     repeat(&Editor::MOVE_DOWN, 200);  // rows 16,000 to 16,200: 6 overview rows more
-    editor->Y_OFFSET = 15760;
+    editor->view.Y_OFFSET = 15760;
     overview("");
     for (int y = 292; y <= 292 + 6; ++y) EXPECT_TRUE(lit(42, y)) << y;
     EXPECT_FALSE(lit(42, 299 + 1));

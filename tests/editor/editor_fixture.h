@@ -18,7 +18,10 @@ constexpr uint16_t CLICK = 750;
 
 class EditorTest : public ::testing::Test {
   protected:
-    EditorTest() {
+    EditorTest() { reset(); }
+
+    // A fresh editor on a new landscape, and a fresh sound log.
+    void reset() {
         auto log = std::make_unique<std::ostringstream>();
         log_ = log.get();
         machine.set_sound_log(std::move(log));
@@ -44,7 +47,7 @@ class EditorTest : public ::testing::Test {
     }
     // Moves right until the cursor has opened the column.
     void open_column(int column) {
-        while (editor->X_BYTE < column) editor->MOVE_RIGHT();
+        while (editor->cursor.X_BYTE < column) editor->MOVE_RIGHT();
     }
     // Byte r of the record at the pool offset.
     uint8_t record_row(int offset, int r) const {
@@ -59,8 +62,8 @@ class EditorTest : public ::testing::Test {
         return true;
     }
     int cursor_end() const {
-        return editor->MAIN_OFFSET + common::RECORD_HEADER +
-               editor->tables().record_row_count(editor->MAIN_OFFSET);
+        return editor->cursor.MAIN_OFFSET + common::RECORD_HEADER +
+               editor->tables().record_row_count(editor->cursor.MAIN_OFFSET);
     }
 
     platform::Machine machine;

@@ -13,6 +13,8 @@
 #include "common/validate.h"
 #include "editor/editor.h"
 #include "platform/machine.h"
+#include "tests/support/dumps.h"
+#include "tests/support/headless_run.h"
 
 namespace {
 
@@ -106,33 +108,21 @@ class EndToEnd : public ::testing::Test {
     }
 
     Outcome play(Keys& keys) {
-        const fs::path script = dir_ / "script";
-        std::ofstream(script) << keys.str();
-        const std::string command =
-            std::string(CRAGSMITH) + " --headless --data " + (dir_ / "data").string() +
-            " --input " + script.string() + " --dump-state " + (dir_ / "state").string() +
-            " --dump-screen " + (dir_ / "screen").string() + " --sound-log " +
-            (dir_ / "sound").string() + " 2> " + (dir_ / "errors").string();
         Outcome result;
-        const int raw = std::system(command.c_str());
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        result.status = test_support::run_headless(CRAGSMITH, dir_ / "data", keys.str(), dir_);
         if (fs::is_regular_file(dir_ / "data" / "landscp1"))
             result.file = read_file(dir_ / "data" / "landscp1");
-        const auto errors = read_file(dir_ / "errors");
+        const auto errors = read_file(dir_ / "stderr.txt");
         result.errors.assign(errors.begin(), errors.end());
-        const auto state = read_file(dir_ / "state");
+        const auto state = read_file(dir_ / "state.txt");
         result.state.assign(state.begin(), state.end());
-        const auto screen = read_file(dir_ / "screen");
-        const std::string header = "P4\n640 480\n";
-        if (!std::equal(header.begin(), header.end(), screen.begin(), screen.end())) {
-            std::istringstream text(std::string(screen.begin(), screen.end()));
-            for (std::string line; std::getline(text, line);) result.rows.push_back(line);
+        const auto screen = test_support::ScreenDump::read(dir_ / "screen.out");
+        if (screen.graphics()) {
+            result.page = screen.page;
+        } else {
+            result.rows = screen.rows;
         }
-        if (screen.size() == header.size() + WIDTH * HEIGHT / 8) {
-            for (size_t i = header.size(); i < screen.size(); ++i)
-                result.page.push_back(uint8_t(~screen[i]));
-        }
-        std::ifstream sound(dir_ / "sound");
+        std::ifstream sound(dir_ / "sound.txt");
         for (std::string line; std::getline(sound, line);) {
             if (line.ends_with(" on 1331")) ++result.bells;
             if (line.ends_with(" on 750")) ++result.clicks;
@@ -262,7 +252,7 @@ TEST_F(EndToEnd, UpStopsAtTheTopOfTheWorld) {
             for (int i = 0; i < 254; ++i) drawing.MOVE_UP();
             for (int i = 0; i < 8; ++i) drawing.MOVE_RIGHT();
         }
-        while (drawing.X_BYTE < 80) drawing.MOVE_RIGHT();
+        while (drawing.cursor.X_BYTE < 80) drawing.MOVE_RIGHT();
         ASSERT_TRUE(drawing.complete_landscape());
         const auto bytes = drawing.landscape_bytes();
         std::ofstream(dir_ / "data" / "landscp1", std::ios::binary)
@@ -392,7 +382,7 @@ std::vector<uint8_t> small_landscape(const std::string& description) {
     editor::Editor drawing(machine);
     drawing.START_NEW_LANDSCAPE();
     drawing.set_description(description);
-    while (drawing.X_BYTE < 80) drawing.MOVE_RIGHT();
+    while (drawing.cursor.X_BYTE < 80) drawing.MOVE_RIGHT();
     drawing.complete_landscape();
     return {drawing.landscape_bytes().begin(), drawing.landscape_bytes().end()};
 }

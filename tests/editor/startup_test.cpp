@@ -24,10 +24,10 @@ class DescriptionTest : public EditorTest, public ::testing::WithParamInterface<
 TEST_P(DescriptionTest, KeysEditTheDescriptionInPlace) {
     const DescriptionCase& c = GetParam();
     for (int i = 0; i < 76; ++i) tables().set_description_char(i, uint8_t('a' + i % 26));
-    editor->DESCRIPTION_INDEX = c.start;
+    editor->startup.DESCRIPTION_INDEX = c.start;
     editor->ALTER_CHARACTER(c.start);
     for (const uint8_t key : c.keys) EXPECT_TRUE(editor->edit_description_key(key));
-    EXPECT_EQ(editor->DESCRIPTION_INDEX, c.index);
+    EXPECT_EQ(editor->startup.DESCRIPTION_INDEX, c.index);
     std::string text;
     for (size_t i = 0; i < c.text.size(); ++i) text += char(tables().description_char(int(i)));
     EXPECT_EQ(text, c.text);

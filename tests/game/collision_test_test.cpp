@@ -8,7 +8,7 @@ struct CollisionTest : GameTest {
     void SetUp() override {
         GameTest::SetUp();
         set_module_image(g->data, solid_image());
-        g->landscape.set_MAX_OFF(WORLD_MAX_OFF);
+        g->landscape.set_max_off(WORLD_MAX_OFF);
     }
 
     // Every column one row far below, except the ones a test replaces.
@@ -28,14 +28,14 @@ struct CollisionTest : GameTest {
     }
 
     uint16_t test_at(int x, int y) {
-        g->NEW_X_POS = static_cast<int16_t>(x);
-        g->NEW_Y_POS = static_cast<int16_t>(y);
-        g->NEW_X_OFFSET = 0;
-        g->NEW_Y_OFFSET = 0;
-        g->X_MODIFIER = 0;
-        g->Y_MODIFIER = 0;
+        g->flight.NEW_X_POS = static_cast<int16_t>(x);
+        g->flight.NEW_Y_POS = static_cast<int16_t>(y);
+        g->view.NEW_X_OFFSET = 0;
+        g->view.NEW_Y_OFFSET = 0;
+        g->flight.X_MODIFIER = 0;
+        g->flight.Y_MODIFIER = 0;
         g->MODULE_COLLISION_TEST();
-        return g->COLLISION_FLAG;
+        return g->collision.COLLISION_FLAG;
     }
 };
 
@@ -50,15 +50,15 @@ TEST_F(CollisionTest, PositionsOutsideTheWorldGiveThree) {
 
 TEST_F(CollisionTest, ModifiersAndOffsetsAddUpToTheTrialPosition) {
     ground({{12, {1000, {0x01}}}});
-    g->NEW_X_POS = 50;
-    g->NEW_X_OFFSET = 30;
-    g->X_MODIFIER = 12;  // world x 92: columns 11 to 14, column 12 a middle one
-    g->NEW_Y_POS = 10;
-    g->NEW_Y_OFFSET = 980;
-    g->Y_MODIFIER = 0;  // world y 990: the outline row 1000 is image row 10
+    g->flight.NEW_X_POS = 50;
+    g->view.NEW_X_OFFSET = 30;
+    g->flight.X_MODIFIER = 12;  // world x 92: columns 11 to 14, column 12 a middle one
+    g->flight.NEW_Y_POS = 10;
+    g->view.NEW_Y_OFFSET = 980;
+    g->flight.Y_MODIFIER = 0;  // world y 990: the outline row 1000 is image row 10
     g->MODULE_COLLISION_TEST();
-    EXPECT_EQ(g->COLLISION_FLAG, 2 * 12);
-    EXPECT_EQ(g->MODULE_Y, 990);
+    EXPECT_EQ(g->collision.COLLISION_FLAG, 2 * 12);
+    EXPECT_EQ(g->collision.MODULE_Y, 990);
 }
 
 TEST_F(CollisionTest, AnOutlineStartingOnTheTopRowIsComparedPixelByPixel) {

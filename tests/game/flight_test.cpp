@@ -9,60 +9,60 @@ struct Flight : GameTest {
     void SetUp() override {
         GameTest::SetUp();
         LandscapeBuilder(g->landscape).flat(WORLD_MAX_OFF, GROUND_Y);
-        g->SLOW_MASK = 0x1F8;
-        g->FAST_IGNORE_BITS = 9;
-        g->THRUST_OFFSET = game::GameData::offset(Item::HIGH_THRUST_TABLE);
-        g->NEW_X_POS = 320;
-        g->NEW_Y_POS = 150;
+        g->flight.SLOW_MASK = 0x1F8;
+        g->flight.FAST_IGNORE_BITS = 9;
+        g->flow.THRUST_OFFSET = game::GameData::offset(Item::HIGH_THRUST_TABLE);
+        g->flight.NEW_X_POS = 320;
+        g->flight.NEW_Y_POS = 150;
     }
 };
 
 TEST_F(Flight, FreeFallAddsGravityEveryFrameAndFallsItsFirstWholePixelInFrame74) {
-    g->GRAVITY = 7;
+    g->flow.GRAVITY = 7;
     // A table whose thresholds are all 64 lets only whole pixels move the module.
     for (int i = 1; i <= 64; ++i) g->data.block[game::GameData::offset(Item::SLOW_TABLE) + i] = 64;
     for (int frame = 1; frame <= 74; ++frame) {
-        ++g->SLOW_COUNTER;
+        ++g->frame.SLOW_COUNTER;
         g->MOVE();
-        EXPECT_EQ(g->VSPEED, 7 * frame);
-        EXPECT_EQ(g->NEW_Y_POS, frame < 74 ? 150 : 151) << "frame " << frame;
+        EXPECT_EQ(g->flight.VSPEED, 7 * frame);
+        EXPECT_EQ(g->flight.NEW_Y_POS, frame < 74 ? 150 : 151) << "frame " << frame;
     }
 }
 
 TEST_F(Flight, TheDitherMovesAFractionOfAPixelOverSixtyFourFrames) {
-    g->GRAVITY = 0;
-    g->VSPEED = 20 * 8;  // 20/64 of a pixel per frame
+    g->flow.GRAVITY = 0;
+    g->flight.VSPEED = 20 * 8;  // 20/64 of a pixel per frame
     for (int frame = 0; frame < 64; ++frame) {
-        ++g->SLOW_COUNTER;
+        ++g->frame.SLOW_COUNTER;
         g->MOVE();
     }
-    EXPECT_EQ(g->NEW_Y_POS, 150 + 20);
-    g->VSPEED = 7;  // below the fraction's lowest bit: never moves
+    EXPECT_EQ(g->flight.NEW_Y_POS, 150 + 20);
+    g->flight.VSPEED = 7;  // below the fraction's lowest bit: never moves
     for (int frame = 0; frame < 64; ++frame) {
-        ++g->SLOW_COUNTER;
+        ++g->frame.SLOW_COUNTER;
         g->MOVE();
     }
-    EXPECT_EQ(g->NEW_Y_POS, 150 + 20);
+    EXPECT_EQ(g->flight.NEW_Y_POS, 150 + 20);
 }
 
 TEST_F(Flight, SpeedsStopAtTheLimitAndNeverWrap) {
-    g->GRAVITY = 0;
-    g->FLTOGNEW = 1;
-    g->ROTATION = 10;  // high thrust (80, 0): straight right
-    g->HSPEED = 31990;
+    g->flow.GRAVITY = 0;
+    g->flight.FLTOGNEW = 1;
+    g->flight.ROTATION = 10;  // high thrust (80, 0): straight right
+    g->flight.HSPEED = 31990;
     g->MOVE();
-    EXPECT_EQ(g->HSPEED, 32000);
+    EXPECT_EQ(g->flight.HSPEED, 32000);
     g->MOVE();
-    EXPECT_EQ(g->HSPEED, 32000);
-    g->ROTATION = 30;  // (-80, 0)
-    g->HSPEED = -31990;
+    EXPECT_EQ(g->flight.HSPEED, 32000);
+    g->flight.ROTATION = 30;  // (-80, 0)
+    g->flight.HSPEED = -31990;
     g->MOVE();
-    EXPECT_EQ(g->HSPEED, -32000);
-    g->FLTOGNEW = 0;
-    g->GRAVITY = 30;
-    g->VSPEED = 31990;
+    EXPECT_EQ(g->flight.HSPEED, -32000);
+    g->flight.FLTOGNEW = 0;
+    g->flow.GRAVITY = 30;
+    g->flight.VSPEED = 31990;
     g->MOVE();
-    EXPECT_EQ(g->VSPEED, 32000);
+    EXPECT_EQ(g->flight.VSPEED, 32000);
 }
 
 struct EdgeCase {
@@ -75,16 +75,16 @@ class FlightEdges : public Flight, public ::testing::WithParamInterface<EdgeCase
 
 TEST_P(FlightEdges, TheModuleStopsAtTheEdgeWithItsSpeedZero) {
     const EdgeCase& c = GetParam();
-    g->GRAVITY = 0;
-    g->NEW_X_POS = c.x;
-    g->NEW_Y_POS = c.y;
-    g->HSPEED = c.hspeed;
-    g->VSPEED = c.vspeed;
+    g->flow.GRAVITY = 0;
+    g->flight.NEW_X_POS = c.x;
+    g->flight.NEW_Y_POS = c.y;
+    g->flight.HSPEED = c.hspeed;
+    g->flight.VSPEED = c.vspeed;
     g->MOVE();
-    EXPECT_EQ(g->NEW_X_POS, c.want_x);
-    EXPECT_EQ(g->NEW_Y_POS, c.want_y);
-    EXPECT_EQ(g->HSPEED, c.want_hspeed);
-    EXPECT_EQ(g->VSPEED, c.want_vspeed);
+    EXPECT_EQ(g->flight.NEW_X_POS, c.want_x);
+    EXPECT_EQ(g->flight.NEW_Y_POS, c.want_y);
+    EXPECT_EQ(g->flight.HSPEED, c.want_hspeed);
+    EXPECT_EQ(g->flight.VSPEED, c.want_vspeed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Flight, NewPositionMovesByTheSameRuleWithoutLimits) {
-    g->SLOW_COUNTER = 0;  // threshold SLOW_TABLE[1] = 1
+    g->frame.SLOW_COUNTER = 0;  // threshold SLOW_TABLE[1] = 1
     const game::NewPosition p = g->NEW_POSITION(5, -3, -1024 - 8, 512);
     EXPECT_EQ(p.x, 5 - 2 - 1);
     EXPECT_EQ(p.y, -3 + 1);
@@ -109,25 +109,25 @@ TEST_F(Flight, NewPositionMovesByTheSameRuleWithoutLimits) {
 }
 
 TEST_F(Flight, StartNearTheLeftEdgePutsTheViewAtZero) {
-    g->CRASH_X = 80;
-    g->CRASH_Y = GROUND_Y;
+    g->flight.CRASH_X = 80;
+    g->flight.CRASH_Y = GROUND_Y;
     g->SET_STARTING_POSITION();
-    EXPECT_EQ(g->X_OFFSET, 0);
-    EXPECT_EQ(g->NEW_X_OFFSET, 0);
-    EXPECT_EQ(g->X_POS, 80);
-    EXPECT_EQ(g->NEW_X_POS, 80);
-    EXPECT_EQ(g->Y_POS, 240);
-    EXPECT_EQ(g->Y_OFFSET, GROUND_Y - 200 - 240);
-    EXPECT_EQ(g->CRASH_X, 80);
+    EXPECT_EQ(g->view.X_OFFSET, 0);
+    EXPECT_EQ(g->view.NEW_X_OFFSET, 0);
+    EXPECT_EQ(g->flight.X_POS, 80);
+    EXPECT_EQ(g->flight.NEW_X_POS, 80);
+    EXPECT_EQ(g->flight.Y_POS, 240);
+    EXPECT_EQ(g->view.Y_OFFSET, GROUND_Y - 200 - 240);
+    EXPECT_EQ(g->flight.CRASH_X, 80);
 }
 
 TEST_F(Flight, StartPastTheRightEdgePutsTheViewAtMaxOff) {
-    g->CRASH_X = WORLD_MAX_OFF + 400;
-    g->CRASH_Y = GROUND_Y;
+    g->flight.CRASH_X = WORLD_MAX_OFF + 400;
+    g->flight.CRASH_Y = GROUND_Y;
     g->SET_STARTING_POSITION();
-    EXPECT_EQ(g->X_OFFSET, WORLD_MAX_OFF);
-    EXPECT_EQ(g->X_POS, 400);
-    EXPECT_EQ(g->CRASH_X, WORLD_MAX_OFF + 400);
+    EXPECT_EQ(g->view.X_OFFSET, WORLD_MAX_OFF);
+    EXPECT_EQ(g->flight.X_POS, 400);
+    EXPECT_EQ(g->flight.CRASH_X, WORLD_MAX_OFF + 400);
 }
 
 TEST_F(Flight, TheSearchStepsTwelvePixelsRightThenLeftToAClearPlace) {
@@ -136,35 +136,35 @@ TEST_F(Flight, TheSearchStepsTwelvePixelsRightThenLeftToAClearPlace) {
     common::Landscape& land = g->landscape;
     land.clear();
     LandscapeBuilder b(land);
-    land.set_MAX_OFF(WORLD_MAX_OFF);
+    land.set_max_off(WORLD_MAX_OFF);
     for (int c = 0; c <= land.last_column(); ++c) {
         const bool wall = c >= 44 && c <= 46;
         b.column(c, wall ? GROUND_Y - 250 : GROUND_Y, {0xFF});
     }
-    g->CRASH_X = 340;
-    g->CRASH_Y = GROUND_Y;
+    g->flight.CRASH_X = 340;
+    g->flight.CRASH_Y = GROUND_Y;
     g->SET_STARTING_POSITION();
-    EXPECT_EQ(g->X_MODIFIER, -12);
-    EXPECT_EQ(g->CRASH_X, 328);
-    EXPECT_EQ(g->NEW_X_POS + g->NEW_X_OFFSET, 328);
+    EXPECT_EQ(g->flight.X_MODIFIER, -12);
+    EXPECT_EQ(g->flight.CRASH_X, 328);
+    EXPECT_EQ(g->flight.NEW_X_POS + g->view.NEW_X_OFFSET, 328);
 }
 
 TEST_F(Flight, TheSearchEndsWhenNoPlaceIsClearOrTheStartIsAtTheTopOfTheWorld) {
     common::Landscape& land = g->landscape;
     land.clear();
     LandscapeBuilder b(land);
-    land.set_MAX_OFF(WORLD_MAX_OFF);
+    land.set_max_off(WORLD_MAX_OFF);
     for (int c = 0; c <= land.last_column(); ++c) b.column(c, 500, {0xFF});
-    g->CRASH_X = 300;
-    g->CRASH_Y = 2000;  // every trial is below the ground's top row: never clear
+    g->flight.CRASH_X = 300;
+    g->flight.CRASH_Y = 2000;  // every trial is below the ground's top row: never clear
     g->SET_STARTING_POSITION();
-    EXPECT_EQ(g->X_MODIFIER, 0);
-    EXPECT_EQ(g->CRASH_X, 300);
+    EXPECT_EQ(g->flight.X_MODIFIER, 0);
+    EXPECT_EQ(g->flight.CRASH_X, 300);
 
-    g->CRASH_Y = 100;  // 200 rows up would be above the world
+    g->flight.CRASH_Y = 100;  // 200 rows up would be above the world
     g->SET_STARTING_POSITION();
-    EXPECT_EQ(g->Y_OFFSET, 0);
-    EXPECT_EQ(g->Y_POS, game::TOP_LIMIT);
+    EXPECT_EQ(g->view.Y_OFFSET, 0);
+    EXPECT_EQ(g->flight.Y_POS, game::TOP_LIMIT);
 }
 
 }  // namespace

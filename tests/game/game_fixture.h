@@ -30,11 +30,11 @@ class LandscapeBuilder {
     explicit LandscapeBuilder(common::Landscape& land) : land_(land) {}
 
     void column(int c, uint16_t top, const std::vector<uint8_t>& rows) {
-        land_.set_FIRST_LANDSCAPE_TABLE(c, static_cast<uint16_t>(next_));
+        land_.set_first_landscape_table(c, static_cast<uint16_t>(next_));
         land_.set_record_top(next_, top);
         land_.set_record_row_count(next_, static_cast<uint16_t>(rows.size()));
         for (size_t i = 0; i < rows.size(); ++i) {
-            land_.set_MAIN_LANDSCAPE_TABLE(next_ + 4 + static_cast<int>(i), rows[i]);
+            land_.set_main_landscape_table(next_ + 4 + static_cast<int>(i), rows[i]);
         }
         next_ += 4 + static_cast<int>(rows.size());
     }
@@ -43,7 +43,7 @@ class LandscapeBuilder {
     // stands in the columns `silos` and a gun in the columns `guns` (each with its pair).
     void flat(uint16_t max_off, uint16_t ground, const std::vector<int>& silos = {},
               const std::vector<int>& guns = {}) {
-        land_.set_MAX_OFF(max_off);
+        land_.set_max_off(max_off);
         const auto text = land_.DESCRIPTION();
         text[0] = 76;
         text[1] = 0;
@@ -63,8 +63,8 @@ class LandscapeBuilder {
                     column(c + half, top,
                            std::vector<uint8_t>(shape.begin() + half * rows,
                                                 shape.begin() + (half + 1) * rows));
-                    land_.set_GUN_TABLE(c + half, silo ? common::SILO_COLUMN : common::GUN_COLUMN);
-                    land_.set_LAST_Y_BYTE(c + half,
+                    land_.set_gun_table(c + half, silo ? common::SILO_COLUMN : common::GUN_COLUMN);
+                    land_.set_last_y_byte(c + half,
                                           silo ? common::SILO_LAST_Y : common::GUN_LAST_Y);
                 }
                 column(c + 2, ground, {0x80});
@@ -96,7 +96,7 @@ struct GameTest : ::testing::Test {
     void start_flat_game(uint16_t max_off = WORLD_MAX_OFF, uint16_t ground = GROUND_Y) {
         LandscapeBuilder(g->landscape).flat(max_off, ground);
         g->GRAVITY_SELECTOR.current_index = 0;
-        g->GAME_SETUP();
+        g->game_setup();
         g->RESTART();
     }
 

@@ -7,8 +7,8 @@ namespace {
 struct LandscapeDraw : GameTest {
     void SetUp() override {
         GameTest::SetUp();
-        g->landscape.set_MAX_OFF(WORLD_MAX_OFF);
-        g->STAR_BORDER = -32000;  // never in the star zone
+        g->landscape.set_max_off(WORLD_MAX_OFF);
+        g->stars.STAR_BORDER = -32000;  // never in the star zone
     }
 
     // Every column one full row at world row `row`, except those a test changes after.
@@ -18,8 +18,8 @@ struct LandscapeDraw : GameTest {
     }
 
     void view(uint16_t x, uint16_t y) {
-        g->X_OFFSET = g->NEW_X_OFFSET = x;
-        g->Y_OFFSET = g->NEW_Y_OFFSET = y;
+        g->view.X_OFFSET = g->view.NEW_X_OFFSET = x;
+        g->view.Y_OFFSET = g->view.NEW_Y_OFFSET = y;
     }
 };
 
@@ -59,7 +59,7 @@ TEST_F(LandscapeDraw, AColumnPartlyAboveTheScreenDrawsItsLowerRows) {
     std::vector<uint8_t> rows(25);
     for (int i = 0; i < 25; ++i) rows[i] = static_cast<uint8_t>(i + 1);
     g->landscape.clear();
-    g->landscape.set_MAX_OFF(WORLD_MAX_OFF);
+    g->landscape.set_max_off(WORLD_MAX_OFF);
     for (int c = 0; c <= g->landscape.last_column(); ++c) {
         if (c == 3) {
             b.column(c, 990, rows);  // 10 rows above the screen's top at 1000
@@ -88,9 +88,9 @@ TEST_F(LandscapeDraw, AForcedSweepAtUnchangedOffsetsLeavesTheSkyAlone) {
     vga().GRAPHIC_POINT(600, 199, 0xFF);
     vga().GRAPHIC_POINT(333, 201, 0xFF);
     const std::vector<uint8_t> before(vga().page().begin(), vga().page().end());
-    g->IGNORE_SCROLL = 1;
+    g->sweep.IGNORE_SCROLL = 1;
     g->UPDATE_LANDSCAPE();
-    EXPECT_EQ(g->IGNORE_SCROLL, 0);
+    EXPECT_EQ(g->sweep.IGNORE_SCROLL, 0);
     const std::vector<uint8_t> after(vga().page().begin(), vga().page().end());
     EXPECT_EQ(before, after);
 }
@@ -99,9 +99,9 @@ TEST_F(LandscapeDraw, ASweepErasesTheOldColumnsAndDrawsTheNew) {
     level(300);
     view(0, 100);
     g->START_LANDSCAPE();
-    g->NEW_X_OFFSET = 13;
-    g->NEW_Y_OFFSET = 110;  // the ground moves up to screen row 190
-    g->SCROLL_FLAG = 1;
+    g->view.NEW_X_OFFSET = 13;
+    g->view.NEW_Y_OFFSET = 110;  // the ground moves up to screen row 190
+    g->view.SCROLL_FLAG = 1;
     g->UPDATE_LANDSCAPE();
     for (int x = 0; x < 640; ++x) {
         ASSERT_TRUE(pixel(x, 190)) << x;
@@ -113,13 +113,13 @@ TEST_F(LandscapeDraw, ASweepErasesTheOldColumnsAndDrawsTheNew) {
 TEST_F(LandscapeDraw, InTheStarZoneNoLandscapePixelIsWritten) {
     level(3000);
     view(0, 0);
-    g->STAR_BORDER = 100;
-    g->UP_STAR_BORDER = g->DRAW_STAR_BORDER = g->ERASE_STAR_BORDER = -380;
-    g->ALL_STAR_BORDER = -860;
-    g->NEW_Y_OFFSET = 40;
-    g->SCROLL_FLAG = 1;
+    g->stars.STAR_BORDER = 100;
+    g->stars.UP_STAR_BORDER = g->stars.DRAW_STAR_BORDER = g->stars.ERASE_STAR_BORDER = -380;
+    g->stars.ALL_STAR_BORDER = -860;
+    g->view.NEW_Y_OFFSET = 40;
+    g->view.SCROLL_FLAG = 1;
     g->UPDATE_LANDSCAPE();
-    EXPECT_EQ(g->CLEAN_STARS, 1);
+    EXPECT_EQ(g->stars.CLEAN_STARS, 1);
     for (int x = 0; x < 640; ++x) ASSERT_FALSE(pixel(x, 3000 - 40)) << x;
 }
 
@@ -127,14 +127,14 @@ TEST_F(LandscapeDraw, TheWindowRedrawRestoresTerrainAroundTheOldPositionOnly) {
     level(300);
     view(0, 100);
     g->START_LANDSCAPE();
-    vga().page()[200 * 80 + 10] = 0;  // module erasing cleared terrain under it
-    vga().page()[200 * 80 + 30] = 0;  // and far away, something else did
-    g->X_POS = g->NEW_X_POS = 80;     // b = 10
-    g->Y_POS = g->NEW_Y_POS = 180;    // rows 180 to 212
-    g->ROTATION = g->OLDROTATION = 0;
+    vga().page()[200 * 80 + 10] = 0;              // module erasing cleared terrain under it
+    vga().page()[200 * 80 + 30] = 0;              // and far away, something else did
+    g->flight.X_POS = g->flight.NEW_X_POS = 80;   // b = 10
+    g->flight.Y_POS = g->flight.NEW_Y_POS = 180;  // rows 180 to 212
+    g->flight.ROTATION = g->flight.OLDROTATION = 0;
     g->REDRAW_LANDSCAPE();
     EXPECT_EQ(vga().peek(200 * 80 + 10), 0) << "nothing moved: nothing written";
-    g->NEW_X_POS = 81;
+    g->flight.NEW_X_POS = 81;
     g->REDRAW_LANDSCAPE();
     EXPECT_EQ(vga().peek(200 * 80 + 10), 0xFF);
     EXPECT_EQ(vga().peek(200 * 80 + 30), 0);

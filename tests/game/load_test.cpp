@@ -12,7 +12,7 @@ TEST(LoadData, ALandscapeThatCannotBeLoadedLeavesTheTablesAndTellsThePlayer) {
     machine.set_data_dir(platform::DataDir(run.dir()));
     auto g = std::make_unique<game::Game>(machine);
     g->directory.CURRENT_LANDSCAPE = 2;
-    g->landscape.set_MAX_OFF(8);
+    g->landscape.set_max_off(8);
 
     std::filesystem::remove(run.dir() / "landscp3");
     g->directory.FILE_SELECTOR.current_index = 2;

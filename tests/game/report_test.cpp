@@ -21,10 +21,10 @@ struct ReportCard : GameTest {
 };
 
 TEST_F(ReportCard, TheTextsMoveRightWithTheDigitsOfTheCounts) {
-    g->TOTAL_MISSILES = 1000;
-    g->MISSILES = 993;
-    g->TOTAL_GUNS = 23456;
-    g->GUNS = 11111;
+    g->flow.TOTAL_MISSILES = 1000;
+    g->flow.MISSILES = 993;
+    g->flow.TOTAL_GUNS = 23456;
+    g->flow.GUNS = 11111;
     EXPECT_EQ(show('\r'), game::CardChoice::NewGame);
     const std::string out_of = chars(Item::OUT_OF);
     EXPECT_EQ(row(3).substr(24, 32), "7 " + out_of + " 1000 " + chars(Item::MISSILES_DESTROYED));
@@ -45,8 +45,8 @@ TEST_F(ReportCard, ARadiationOf44Gives40AndOf45Gives50) {
          {Case{11, 25, Item::REMARK40}, Case{9, 20, Item::REMARK50}, Case{0, 20, Item::REMARK0},
           Case{1, 30, Item::REMARK10}, Case{1, 20, Item::REMARK10}, Case{3, 20, Item::REMARK20},
           Case{20, 20, Item::REMARK100}}) {
-        g->MISSILES = c.standing;
-        g->TOTAL_MISSILES = c.total;
+        g->flow.MISSILES = c.standing;
+        g->flow.TOTAL_MISSILES = c.total;
         show('\r');
         const auto lines = g->data.remark_lines(c.remark);
         ASSERT_FALSE(lines.empty());
@@ -58,8 +58,8 @@ TEST_F(ReportCard, ARadiationOf44Gives40AndOf45Gives50) {
 }
 
 TEST_F(ReportCard, ALandscapeWithoutSilosShowsNoRadiation) {
-    g->MISSILES = 0;
-    g->TOTAL_MISSILES = 0;
+    g->flow.MISSILES = 0;
+    g->flow.TOTAL_MISSILES = 0;
     show('\r');
     EXPECT_EQ(row(3).substr(24, 10), "0 " + chars(Item::OUT_OF) + " 0");
     EXPECT_EQ(row(10).substr(38, 2), "0" + chars(Item::PERCENT));
@@ -70,7 +70,7 @@ TEST_F(ReportCard, OnlyEnterAndQLeaveTheCard) {
     const uint8_t keys[] = {'x', 'Q', 0, 0x48, 'q'};
     machine.type_keys(keys);
     EXPECT_EQ(g->REPORT_CARD(), game::CardChoice::Exit);
-    EXPECT_EQ(g->RANDOMNESS_COUNTER, 3) << "every key but q stirs the seed";
+    EXPECT_EQ(g->random.RANDOMNESS_COUNTER, 3) << "every key but q stirs the seed";
 }
 
 TEST_F(ReportCard, PhraseNumberPrintsDecimalDigitsWithoutLeadingZeros) {

@@ -13,33 +13,24 @@
 
 #include "common/landscape_file.h"
 #include "game_fixture.h"
+#include "tests/support/dumps.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/temp_dir.h"
 
 namespace game_test {
 
 class GameRun {
   public:
-    GameRun() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orbiment-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data());
-    }
-    ~GameRun() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    GameRun(const GameRun&) = delete;
-    GameRun& operator=(const GameRun&) = delete;
-
-    const std::filesystem::path& dir() const { return dir_; }
+    const std::filesystem::path& dir() const { return temp_.path(); }
 
     void with_gamedata() {
-        std::filesystem::copy_file(GAMEDATA_FILE, dir_ / "GAMEDATA",
+        std::filesystem::copy_file(GAMEDATA_FILE, dir() / "GAMEDATA",
                                    std::filesystem::copy_options::overwrite_existing);
     }
     // Saves a flat landscape (or another, built by the caller) in slot 0 to 5.
     void save(int slot, const common::Landscape& land) {
         std::string error;
-        ASSERT_TRUE(common::save_landscape(platform::DataDir(dir_), slot, land, error)) << error;
+        ASSERT_TRUE(common::save_landscape(platform::DataDir(dir()), slot, land, error)) << error;
     }
     void save_flat(int slot, uint16_t max_off = 648, uint16_t ground = GROUND_Y,
                    const std::vector<int>& silos = {}, const std::vector<int>& guns = {}) {
@@ -50,54 +41,29 @@ class GameRun {
 
     // Runs the script; returns the exit status.
     int play(const std::string& script) {
-        const int status = test_support::run_headless(ORBIMENT, dir_, script);
-        read_state();
+        const int status = test_support::run_headless(ORBIMENT, dir(), script);
+        state_ = test_support::StateDump::read(dir() / "state.txt");
+        screen_ = test_support::ScreenDump::read(dir() / "screen.out");
         return status;
     }
 
     long state(const std::string& name) const {
-        const auto it = state_.find(name);
-        EXPECT_NE(it, state_.end()) << name;
-        return it == state_.end() ? -99999 : it->second;
+        const auto it = state_.scalars.find(name);
+        EXPECT_NE(it, state_.scalars.end()) << name;
+        return it == state_.scalars.end() ? -99999 : it->second;
     }
 
-    std::string screen() const {
-        std::ifstream in(dir_ / "screen.out", std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    std::string screen() const { return test_support::read_text(dir() / "screen.out"); }
     // Text mode: row r's characters (as UTF-8) and its attributes.
-    std::string text_row(int r) const { return line(r); }
-    int attribute(int r, int c) const {
-        return std::stoi(line(26 + r).substr(2 * static_cast<size_t>(c), 2), nullptr, 16);
-    }
-    // Graphics mode: a pixel of the PBM (lit pixels are 0 bits there).
-    bool lit(int x, int y) const {
-        const std::string pbm = screen();
-        const size_t header = std::string("P4\n640 480\n").size();
-        const auto byte = static_cast<uint8_t>(pbm.at(header + y * 80 + x / 8));
-        return (byte & (0x80 >> (x & 7))) == 0;
-    }
+    std::string text_row(int r) const { return screen_.text_row(r); }
+    int attribute(int r, int c) const { return screen_.attribute(r, c); }
+    // Graphics mode: a lit pixel of the page.
+    bool lit(int x, int y) const { return screen_.lit(x, y); }
 
   private:
-    std::string line(int n) const {
-        std::istringstream in(screen());
-        std::string text;
-        for (int i = 0; i <= n; ++i) std::getline(in, text);
-        return text;
-    }
-    void read_state() {
-        state_.clear();
-        std::ifstream in(dir_ / "state.txt");
-        std::string text;
-        while (std::getline(in, text)) {
-            const auto eq = text.find('=');
-            if (eq != std::string::npos)
-                state_[text.substr(0, eq)] = std::stol(text.substr(eq + 1));
-        }
-    }
-
-    std::filesystem::path dir_;
-    std::map<std::string, long> state_;
+    test_support::TempDir temp_;
+    test_support::StateDump state_;
+    test_support::ScreenDump screen_;
 };
 
 }  // namespace game_test

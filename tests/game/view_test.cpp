@@ -7,8 +7,8 @@ struct View : GameTest {
     void SetUp() override {
         GameTest::SetUp();
         LandscapeBuilder(g->landscape).flat(WORLD_MAX_OFF, GROUND_Y);
-        g->STAR_BORDER = -32000;
-        g->MODULE_COLLISION_FLAG = 1;  // no flames to erase
+        g->stars.STAR_BORDER = -32000;
+        g->frame.MODULE_COLLISION_FLAG = 1;  // no flames to erase
     }
 };
 
@@ -25,15 +25,15 @@ class Scroll : public View, public ::testing::WithParamInterface<ScrollCase> {};
 
 TEST_P(Scroll, TheViewMovesByWhatBringsTheObjectBackToTheDeadZone) {
     const ScrollCase& c = GetParam();
-    g->X_OFFSET = g->NEW_X_OFFSET = c.x_offset;
-    g->Y_OFFSET = g->NEW_Y_OFFSET = c.y_offset;
+    g->view.X_OFFSET = g->view.NEW_X_OFFSET = c.x_offset;
+    g->view.Y_OFFSET = g->view.NEW_Y_OFFSET = c.y_offset;
     const game::ScreenPosition p = g->SCROLL_VIEW(c.x, c.y);
-    EXPECT_EQ(g->NEW_X_OFFSET, c.want_x_offset);
-    EXPECT_EQ(g->NEW_Y_OFFSET, c.want_y_offset);
+    EXPECT_EQ(g->view.NEW_X_OFFSET, c.want_x_offset);
+    EXPECT_EQ(g->view.NEW_Y_OFFSET, c.want_y_offset);
     EXPECT_EQ(p.x, c.want_x);
     EXPECT_EQ(p.y, c.want_y);
-    EXPECT_EQ(g->NEW_X_POS, c.want_x);
-    EXPECT_EQ(g->SCROLL_FLAG, c.scrolled);
+    EXPECT_EQ(g->flight.NEW_X_POS, c.want_x);
+    EXPECT_EQ(g->view.SCROLL_FLAG, c.scrolled);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -52,55 +52,55 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(View, DuringACrashTheModulesPositionIsLeftAlone) {
-    g->MODULE_COLLISION_FLAG = 2;
-    g->X_OFFSET = g->NEW_X_OFFSET = 100;
-    g->NEW_X_POS = 77;
+    g->frame.MODULE_COLLISION_FLAG = 2;
+    g->view.X_OFFSET = g->view.NEW_X_OFFSET = 100;
+    g->flight.NEW_X_POS = 77;
     const game::ScreenPosition p = g->SCROLL_VIEW(400, 120);
     EXPECT_EQ(p.x, 345);
-    EXPECT_EQ(g->NEW_X_OFFSET, 155);
-    EXPECT_EQ(g->NEW_X_POS, 77);
+    EXPECT_EQ(g->view.NEW_X_OFFSET, 155);
+    EXPECT_EQ(g->flight.NEW_X_POS, 77);
 }
 
 // The sky far above a flat landscape at 16,000: the star bands lie above 15,520.
 struct Stars : View {
     void SetUp() override {
         View::SetUp();
-        g->MODULE_COLLISION_FLAG = 0;
-        g->GAME_SETUP();
-        g->X_POS = g->NEW_X_POS = 300;
-        g->Y_POS = g->NEW_Y_POS = 150;
+        g->frame.MODULE_COLLISION_FLAG = 0;
+        g->game_setup();
+        g->flight.X_POS = g->flight.NEW_X_POS = 300;
+        g->flight.Y_POS = g->flight.NEW_Y_POS = 150;
     }
     std::vector<uint8_t> page() { return {vga().page().begin(), vga().page().end()}; }
     void view(uint16_t x, uint16_t y) {
-        g->NEW_X_OFFSET = x;
-        g->NEW_Y_OFFSET = y;
+        g->view.NEW_X_OFFSET = x;
+        g->view.NEW_Y_OFFSET = y;
         g->UPDATE_LANDSCAPE();
-        g->X_OFFSET = x;
-        g->Y_OFFSET = y;
+        g->view.X_OFFSET = x;
+        g->view.Y_OFFSET = y;
     }
 };
 
 TEST_F(Stars, TheLowestBandShowsAboveTheDarkRowsAndLeavingTheZoneErasesThem) {
-    ASSERT_EQ(g->STAR_BORDER, GROUND_Y - 480);
-    const auto border = static_cast<uint16_t>(g->STAR_BORDER);
+    ASSERT_EQ(g->stars.STAR_BORDER, GROUND_Y - 480);
+    const auto border = static_cast<uint16_t>(g->stars.STAR_BORDER);
     view(0, static_cast<uint16_t>(border - 200));
     view(0, static_cast<uint16_t>(border - 200));
-    EXPECT_EQ(g->CLEAN_STARS, 1);
+    EXPECT_EQ(g->stars.CLEAN_STARS, 1);
     EXPECT_GT(lit_pixels(), 0);
     for (int y = 200; y < 480; ++y) {
         for (int x = 0; x < 640; ++x) ASSERT_FALSE(pixel(x, y)) << "the dark band";
     }
     view(0, border);
     EXPECT_EQ(lit_pixels(), 0) << "at the border itself the lowest band is above the screen";
-    g->NEW_Y_OFFSET = static_cast<uint16_t>(border + 1);
-    g->SCROLL_FLAG = 1;
+    g->view.NEW_Y_OFFSET = static_cast<uint16_t>(border + 1);
+    g->view.SCROLL_FLAG = 1;
     g->UPDATE_LANDSCAPE();
-    EXPECT_EQ(g->CLEAN_STARS, 0);
+    EXPECT_EQ(g->stars.CLEAN_STARS, 0);
     EXPECT_EQ(lit_pixels(), 640) << "the ground, on the screen's last row";
 }
 
 TEST_F(Stars, ScrollingAScreenWidthShowsTheSamePicture) {
-    const auto high = static_cast<uint16_t>(g->ALL_STAR_BORDER - 1000);
+    const auto high = static_cast<uint16_t>(g->stars.ALL_STAR_BORDER - 1000);
     view(100, high);
     view(100, high);
     const std::vector<uint8_t> before = page();
@@ -111,8 +111,8 @@ TEST_F(Stars, ScrollingAScreenWidthShowsTheSamePicture) {
 
 TEST_F(Stars, NoStarIsDrawnInsideTheModulesSilhouette) {
     set_module_image(g->data, solid_image());
-    const auto high = static_cast<uint16_t>(g->ALL_STAR_BORDER - 1000);
-    g->NEW_X_POS = -100;  // out of the way
+    const auto high = static_cast<uint16_t>(g->stars.ALL_STAR_BORDER - 1000);
+    g->flight.NEW_X_POS = -100;  // out of the way
     view(100, high);
     view(100, high);
     const int all = lit_pixels();
@@ -128,8 +128,8 @@ TEST_F(Stars, NoStarIsDrawnInsideTheModulesSilhouette) {
         }
     }
     ASSERT_GE(sx, 0);
-    g->NEW_X_POS = static_cast<int16_t>(sx - 5);
-    g->NEW_Y_POS = static_cast<int16_t>(sy - 5);
+    g->flight.NEW_X_POS = static_cast<int16_t>(sx - 5);
+    g->flight.NEW_Y_POS = static_cast<int16_t>(sy - 5);
     int covered = 0;
     for (int y = sy - 5; y < sy + 19; ++y) {
         for (int x = sx - 5; x < sx + 19; ++x) covered += pixel(x, y);

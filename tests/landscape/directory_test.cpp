@@ -9,12 +9,14 @@
 
 #include "platform/script.h"
 #include "sample_landscape.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 using common::Directory;
 using common::DirectoryForm;
 
 namespace {
+
+using test_support::TempDir;
 
 // The game's own empty line comes from its data file; any 78-byte record serves here.
 std::vector<uint8_t> game_empty_text() {

@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "sample_landscape.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 using common::Landscape;
 using common::LoadStatus;
 
 namespace {
+
+using test_support::TempDir;
 
 std::vector<uint8_t> file_of(const Landscape& tables) {
     return {tables.bytes().begin(), tables.bytes().end()};

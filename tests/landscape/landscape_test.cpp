@@ -24,15 +24,15 @@ uint16_t word_at(const Landscape& tables, size_t at) {
 
 TEST(LandscapeLayout, EveryFieldLandsAtItsFileOffsetLittleEndian) {
     auto tables = blank();
-    tables->set_MAX_OFF(0x1234);
-    tables->set_LAST_Y_BYTE(0, 0x11);
-    tables->set_LAST_Y_BYTE(2239, 0x12);
-    tables->set_GUN_TABLE(0, 1);
-    tables->set_GUN_TABLE(2239, 2);
-    tables->set_FIRST_LANDSCAPE_TABLE(0, 0xA1B2);
-    tables->set_FIRST_LANDSCAPE_TABLE(2239, 0xC3D4);
-    tables->set_MAIN_LANDSCAPE_TABLE(0, 0x55);
-    tables->set_MAIN_LANDSCAPE_TABLE(41999, 0x66);
+    tables->set_max_off(0x1234);
+    tables->set_last_y_byte(0, 0x11);
+    tables->set_last_y_byte(2239, 0x12);
+    tables->set_gun_table(0, 1);
+    tables->set_gun_table(2239, 2);
+    tables->set_first_landscape_table(0, 0xA1B2);
+    tables->set_first_landscape_table(2239, 0xC3D4);
+    tables->set_main_landscape_table(0, 0x55);
+    tables->set_main_landscape_table(41999, 0x66);
     tables->set_description_char(0, 'A');
     tables->set_description_char(75, 'Z');
 
@@ -55,7 +55,7 @@ TEST(LandscapeLayout, EveryFieldLandsAtItsFileOffsetLittleEndian) {
 
 TEST(LandscapeLayout, ColumnRecordIsTopThenRowCountThenRows) {
     auto tables = blank();
-    tables->set_FIRST_LANDSCAPE_TABLE(7, 100);
+    tables->set_first_landscape_table(7, 100);
     tables->set_record_top(100, 16000);
     tables->set_record_row_count(100, 3);
     tables->set_row(7, 0, 0x80);
@@ -98,7 +98,7 @@ TEST(LandscapeDerived, LastColumnWordOffsetAndEntryRow) {
     for (const Case c :
          {Case{0, 80, 160}, Case{8, 81, 162}, Case{17264, 2238, 4476}, Case{17272, 2239, 4478}}) {
         auto tables = blank();
-        tables->set_MAX_OFF(c.max_off);
+        tables->set_max_off(c.max_off);
         EXPECT_EQ(tables->last_column(), c.last) << c.max_off;
         EXPECT_EQ(tables->MAX_WORD_OFFSET(), c.word) << c.max_off;
         EXPECT_EQ(tables->MAX_WORD_OFFSET(), 2 * tables->last_column());
@@ -124,9 +124,9 @@ TEST(LandscapeBounds, AccessesOutsideTheTablesReadZeroAndWriteNothing) {
         EXPECT_EQ(tables->FIRST_LANDSCAPE_TABLE(column), 0);
         EXPECT_TRUE(tables->rows(column).empty());
         EXPECT_EQ(tables->row(column, 0), 0);
-        tables->set_LAST_Y_BYTE(column, 9);
-        tables->set_GUN_TABLE(column, 9);
-        tables->set_FIRST_LANDSCAPE_TABLE(column, 9);
+        tables->set_last_y_byte(column, 9);
+        tables->set_gun_table(column, 9);
+        tables->set_first_landscape_table(column, 9);
         tables->set_top(column, 9);
         tables->set_row_count(column, 9);
         tables->set_row(column, 0, 9);
@@ -135,7 +135,7 @@ TEST(LandscapeBounds, AccessesOutsideTheTablesReadZeroAndWriteNothing) {
         EXPECT_EQ(tables->pool_word(offset), 0) << offset;
         EXPECT_TRUE(tables->record_rows(offset).empty()) << offset;
         tables->set_pool_word(offset, 0x0909);
-        tables->set_MAIN_LANDSCAPE_TABLE(offset == 41999 ? -7 : offset, 9);
+        tables->set_main_landscape_table(offset == 41999 ? -7 : offset, 9);
     }
     for (const int i : {-1, 76}) tables->set_description_char(i, 9);
     tables->set_row(5, tables->row_count(5), 9);  // one past the column's last row
@@ -151,7 +151,7 @@ TEST(LandscapeBounds, RowsOfARecordNearTheEndOfThePoolStopAtThePool) {
     };
     for (const Case c : {Case{41990, 255, 6}, Case{41996, 1, 0}, Case{41997, 5, 0},
                          Case{0xFFFF, 5, 0}, Case{41000, 0xFFFF, 996}}) {
-        tables->set_FIRST_LANDSCAPE_TABLE(3, c.offset);
+        tables->set_first_landscape_table(3, c.offset);
         tables->set_record_row_count(c.offset, c.count);
         const auto rows = tables->rows(3);
         EXPECT_EQ(rows.size(), c.rows) << c.offset;

@@ -49,7 +49,7 @@ class Builder {
     // Plain columns up to the closing column `last`, then MAX_OFF to match.
     std::unique_ptr<common::Landscape> close(int last = common::MIN_LAST_COLUMN) {
         while (x_ < last) column();
-        tables_->set_MAX_OFF(uint16_t((x_ - common::SCREEN_COLUMNS) * 8));
+        tables_->set_max_off(uint16_t((x_ - common::SCREEN_COLUMNS) * 8));
         return std::move(tables_);
     }
 
@@ -60,13 +60,13 @@ class Builder {
         const int offset = tables_->FIRST_LANDSCAPE_TABLE(x_);
         const uint16_t top = uint16_t(tables_->top(x_) + last_y);
         const int next = offset + common::RECORD_HEADER + tables_->row_count(x_);
-        tables_->set_LAST_Y_BYTE(x_, last_y);
+        tables_->set_last_y_byte(x_, last_y);
         ++x_;
         entry_ = 0;
-        tables_->set_FIRST_LANDSCAPE_TABLE(x_, uint16_t(next));
+        tables_->set_first_landscape_table(x_, uint16_t(next));
         tables_->set_record_top(next, top);
         tables_->set_record_row_count(next, 1);
-        tables_->set_MAIN_LANDSCAPE_TABLE(next + common::RECORD_HEADER, 0x80);
+        tables_->set_main_landscape_table(next + common::RECORD_HEADER, 0x80);
     }
 
     // The editor's placement: the cursor column and the next become the pair, and the
@@ -81,13 +81,13 @@ class Builder {
         const uint16_t entry = x_ == 0 ? tables_->top(0) : tables_->entry_row(x_);
         const int m = tables_->FIRST_LANDSCAPE_TABLE(x_);
         // The old record of the cursor column is replaced; keep the free pool clean.
-        for (int i = 0; i < 260; ++i) tables_->set_MAIN_LANDSCAPE_TABLE(m + i, 0);
+        for (int i = 0; i < 260; ++i) tables_->set_main_landscape_table(m + i, 0);
         for (int half = 0; half < 2; ++half) {
             const int column = x_ + half;
             const int offset = m + half * step;
-            tables_->set_GUN_TABLE(column, marker);
-            tables_->set_LAST_Y_BYTE(column, last_y);
-            tables_->set_FIRST_LANDSCAPE_TABLE(column, uint16_t(offset));
+            tables_->set_gun_table(column, marker);
+            tables_->set_last_y_byte(column, last_y);
+            tables_->set_first_landscape_table(column, uint16_t(offset));
             tables_->set_record_top(offset, uint16_t(entry - last_y));
             tables_->set_record_row_count(offset, rows);
             const auto span = tables_->record_rows(offset);
@@ -96,10 +96,10 @@ class Builder {
         x_ += 2;
         entry_ = 0;
         const int next = m + 2 * step;
-        tables_->set_FIRST_LANDSCAPE_TABLE(x_, uint16_t(next));
+        tables_->set_first_landscape_table(x_, uint16_t(next));
         tables_->set_record_top(next, entry);
         tables_->set_record_row_count(next, 1);
-        tables_->set_MAIN_LANDSCAPE_TABLE(next + common::RECORD_HEADER, 0x80);
+        tables_->set_main_landscape_table(next + common::RECORD_HEADER, 0x80);
         return *this;
     }
 

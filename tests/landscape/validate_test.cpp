@@ -35,7 +35,7 @@ TEST(Validate, SoundLandscapesPass) {
     EXPECT_TRUE(common::check_landscape(longer).sound());
     // Free pool bytes are ignored: a placement may leave old bytes behind.
     auto tables = sample::varied();
-    tables->set_MAIN_LANDSCAPE_TABLE(41000, 0x77);
+    tables->set_main_landscape_table(41000, 0x77);
     EXPECT_TRUE(common::check_landscape(file_of(*tables)).sound());
 }
 
@@ -55,40 +55,40 @@ TEST(Validate, NamesTheRuleAndTheColumnThatBreaks) {
     const std::vector<Case> cases = {
         {"description count", [](Landscape& t) { t.DESCRIPTION()[0] = 77; },
          LandscapeRule::DescriptionLength, -1},
-        {"MAX_OFF not whole columns", [](Landscape& t) { t.set_MAX_OFF(t.MAX_OFF() + 4); },
+        {"MAX_OFF not whole columns", [](Landscape& t) { t.set_max_off(t.MAX_OFF() + 4); },
          LandscapeRule::MaxOffNotMultipleOf8, -1},
-        {"L below 81", [](Landscape& t) { t.set_MAX_OFF(0); }, LandscapeRule::TooNarrow, -1},
-        {"L past 2,239", [](Landscape& t) { t.set_MAX_OFF(17280); }, LandscapeRule::TooWide, -1},
-        {"L far past 2,239", [](Landscape& t) { t.set_MAX_OFF(0xFFF8); }, LandscapeRule::TooWide,
+        {"L below 81", [](Landscape& t) { t.set_max_off(0); }, LandscapeRule::TooNarrow, -1},
+        {"L past 2,239", [](Landscape& t) { t.set_max_off(17280); }, LandscapeRule::TooWide, -1},
+        {"L far past 2,239", [](Landscape& t) { t.set_max_off(0xFFF8); }, LandscapeRule::TooWide,
          -1},
-        {"first record moved", [](Landscape& t) { t.set_FIRST_LANDSCAPE_TABLE(0, 4); },
+        {"first record moved", [](Landscape& t) { t.set_first_landscape_table(0, 4); },
          LandscapeRule::FirstRecordNotAtZero, 0},
         {"row count 0", [](Landscape& t) { t.set_row_count(30, 0); },
          LandscapeRule::RowCountOutOfRange, 30},
         {"row count 256", [](Landscape& t) { t.set_row_count(30, 256); },
          LandscapeRule::RowCountOutOfRange, 30},
-        {"record past the pool", [](Landscape& t) { t.set_FIRST_LANDSCAPE_TABLE(40, 41998); },
+        {"record past the pool", [](Landscape& t) { t.set_first_landscape_table(40, 41998); },
          LandscapeRule::RecordsNotConsecutive, 40},
         {"record out of order",
-         [](Landscape& t) { t.set_FIRST_LANDSCAPE_TABLE(40, t.FIRST_LANDSCAPE_TABLE(40) + 1); },
+         [](Landscape& t) { t.set_first_landscape_table(40, t.FIRST_LANDSCAPE_TABLE(40) + 1); },
          LandscapeRule::RecordsNotConsecutive, 40},
-        {"GUN_TABLE 3", [](Landscape& t) { t.set_GUN_TABLE(50, 3); },
+        {"GUN_TABLE 3", [](Landscape& t) { t.set_gun_table(50, 3); },
          LandscapeRule::BadGunTableValue, 50},
-        {"lone gun column", [](Landscape& t) { t.set_GUN_TABLE(50, 1); }, LandscapeRule::BrokenPair,
+        {"lone gun column", [](Landscape& t) { t.set_gun_table(50, 1); }, LandscapeRule::BrokenPair,
          50},
-        {"gun and silo halves", [](Landscape& t) { t.set_GUN_TABLE(GUN_AT + 1, 2); },
+        {"gun and silo halves", [](Landscape& t) { t.set_gun_table(GUN_AT + 1, 2); },
          LandscapeRule::BrokenPair, GUN_AT},
         {"pair at the closing column",
          [](Landscape& t) {
-             t.set_GUN_TABLE(t.last_column() - 1, 1);
-             t.set_GUN_TABLE(t.last_column(), 1);
+             t.set_gun_table(t.last_column() - 1, 1);
+             t.set_gun_table(t.last_column(), 1);
          },
          LandscapeRule::BrokenPair, 119},
-        {"pairs side by side", [](Landscape& t) { t.set_GUN_TABLE(GUN_AT + 2, 1); },
+        {"pairs side by side", [](Landscape& t) { t.set_gun_table(GUN_AT + 2, 1); },
          LandscapeRule::AdjacentPairs, GUN_AT + 2},
         {"gun halves told apart by their first rows",
          [](Landscape& t) { t.set_row(GUN_AT, 0, 0xF0); }, LandscapeRule::BadPairRecord, GUN_AT},
-        {"silo row count", [](Landscape& t) { t.set_LAST_Y_BYTE(SILO_AT + 1, 3); },
+        {"silo row count", [](Landscape& t) { t.set_last_y_byte(SILO_AT + 1, 3); },
          LandscapeRule::BadPairRecord, SILO_AT + 1},
         {"gun lifted off the ground",
          [](Landscape& t) {
@@ -102,7 +102,7 @@ TEST(Validate, NamesTheRuleAndTheColumnThatBreaks) {
          LandscapeRule::TopOutOfRange, 0},
         {"top with the sign bit", [](Landscape& t) { t.set_top(0, 0x8000); },
          LandscapeRule::TopOutOfRange, 0},
-        {"entry row below the rows", [](Landscape& t) { t.set_LAST_Y_BYTE(60, 3); },
+        {"entry row below the rows", [](Landscape& t) { t.set_last_y_byte(60, 3); },
          LandscapeRule::EntryRowOutsideRecord, 61},
         {"outline broken", [](Landscape& t) { t.set_row(61, 0, 0x40); },
          LandscapeRule::EntryPixelNotSet, 61},

@@ -44,8 +44,8 @@ void Autopilot::fail(const std::string& why) {
     if (phase_ == Phase::Failed) return;
     log_ += "failed after " + std::to_string(frames_) + " frames: " + why + " (module at " +
             std::to_string(module_x()) + ", " + std::to_string(module_y()) + ", speed " +
-            std::to_string(game_.HSPEED) + ", " + std::to_string(game_.VSPEED) + ", rotation " +
-            std::to_string(game_.ROTATION) + ")\n";
+            std::to_string(game_.flight.HSPEED) + ", " + std::to_string(game_.flight.VSPEED) +
+            ", rotation " + std::to_string(game_.flight.ROTATION) + ")\n";
     phase_ = Phase::Failed;
 }
 
@@ -70,8 +70,8 @@ void Autopilot::key_poll(platform::Machine& machine, uint64_t /*tick*/) {
 
 void Autopilot::frame_end(platform::Machine& machine, uint64_t /*tick*/) {
     if (machine.mode() != platform::VideoMode::Graphics) return;
-    if (game_.SLOW_COUNTER == last_counter_) return;  // not a new frame
-    last_counter_ = game_.SLOW_COUNTER;
+    if (game_.frame.SLOW_COUNTER == last_counter_) return;  // not a new frame
+    last_counter_ = game_.frame.SLOW_COUNTER;
     ++frames_;
     ++phase_frames_;
     quit_mode_ = -1;
@@ -79,13 +79,13 @@ void Autopilot::frame_end(platform::Machine& machine, uint64_t /*tick*/) {
 }
 
 void Autopilot::fly() {
-    if (missiles_ < 0) missiles_ = game_.MISSILES;
+    if (missiles_ < 0) missiles_ = game_.flow.MISSILES;
     if (phase_ == Phase::Done || phase_ == Phase::Failed) {
         machine_.set_held(0);
         if (phase_frames_ == 20) type('q');
         return;
     }
-    if (game_.MODULE_COLLISION_FLAG != 0) {
+    if (game_.frame.MODULE_COLLISION_FLAG != 0) {
         machine_.set_held(0);
         fail("the module crashed");
         phase_frames_ = 0;
@@ -98,7 +98,7 @@ void Autopilot::fly() {
     }
 
     const int x = module_x(), y = module_y();
-    const int h = game_.HSPEED, v = game_.VSPEED;
+    const int h = game_.flight.HSPEED, v = game_.flight.VSPEED;
     const int dx = target_x_ - x;
     const int gap =
         ground_ - (y + MODULE_SIZE - 1);  // rows between the module's last row and the silo
@@ -109,7 +109,7 @@ void Autopilot::fly() {
         phase_frames_ = 0;
     };
 
-    if (game_.LANDED == 1 && phase_ != Phase::Landed) {
+    if (game_.landing.LANDED == 1 && phase_ != Phase::Landed) {
         landed_ever_ = true;
         log_ += "landed at frame " + std::to_string(frames_) + ", x " + std::to_string(x) +
                 " (aimed at " + std::to_string(target_x_) + ")\n";
@@ -134,7 +134,7 @@ void Autopilot::fly() {
             const int eh = h_want - h, ev = v_want - v;
             const int tilt = std::abs(eh) > 300 ? 2 * sign(eh) : std::abs(eh) > 40 ? sign(eh) : 0;
             want_rotation = tilt_rotation(tilt);
-            thrust = tilt != 0 && game_.ROTATION == want_rotation ? ev < 200 : ev < -30;
+            thrust = tilt != 0 && game_.flight.ROTATION == want_rotation ? ev < 200 : ev < -30;
             break;
         }
         case Phase::Descend: {
@@ -143,15 +143,15 @@ void Autopilot::fly() {
                 const int eh = std::clamp(dx * 6, -150, 150) - h;
                 want_rotation = tilt_rotation(std::abs(eh) > 30 ? sign(eh) : 0);
             }
-            thrust = want_rotation != 0 && game_.ROTATION == want_rotation ? v > v_want - 150
-                                                                           : v > v_want;
+            thrust = want_rotation != 0 && game_.flight.ROTATION == want_rotation ? v > v_want - 150
+                                                                                  : v > v_want;
             break;
         }
         case Phase::Landed:
-            if (game_.MISSILES < missiles_) {
+            if (game_.flow.MISSILES < missiles_) {
                 log_ += "silo destroyed at frame " + std::to_string(frames_) + "\n";
                 set_phase(Phase::Done);
-            } else if (game_.LANDED == 0) {
+            } else if (game_.landing.LANDED == 0) {
                 log_ += "left the ground at frame " + std::to_string(frames_) + "\n";
                 set_phase(Phase::Descend);
             } else if (phase_frames_ > SILO_FRAMES + 30) {
@@ -166,11 +166,11 @@ void Autopilot::fly() {
     }
 
     uint8_t held = thrust ? platform::RALT : 0;
-    if (phase_ != Phase::Landed && game_.ROTATION != want_rotation) {
+    if (phase_ != Phase::Landed && game_.flight.ROTATION != want_rotation) {
         // One step at a time: a key held for one frame turns at once, and a frame with
         // neither key held lets the next press turn at once too.
         if (!rotating_) {
-            const int steps = ((want_rotation - game_.ROTATION) / 2 + 20) % 20;
+            const int steps = ((want_rotation - game_.flight.ROTATION) / 2 + 20) % 20;
             held |= steps <= 10 ? platform::LALT : platform::LCTRL;
             rotating_ = true;
         } else {

@@ -36,8 +36,8 @@ class Autopilot : public platform::Frontend {
     void fly();
     void fail(const std::string& why);
     void type(char key);
-    int module_x() const { return game_.X_POS + game_.X_OFFSET; }
-    int module_y() const { return game_.Y_POS + game_.Y_OFFSET; }
+    int module_x() const { return game_.flight.X_POS + game_.view.X_OFFSET; }
+    int module_y() const { return game_.flight.Y_POS + game_.view.Y_OFFSET; }
 
     const game::Game& game_;
     platform::Machine& machine_;

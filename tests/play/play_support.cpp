@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "common/landscape_file.h"
+#include "tests/support/dumps.h"
 
 namespace play {
 
@@ -138,15 +139,7 @@ Result run_program(const std::vector<std::string>& args, const std::vector<std::
 }
 
 std::map<std::string, long> read_state(const fs::path& path) {
-    std::map<std::string, long> values;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        const size_t eq = line.find('=');
-        if (eq == std::string::npos || line.find('[') != std::string::npos) continue;
-        values[line.substr(0, eq)] = std::strtol(line.c_str() + eq + 1, nullptr, 10);
-    }
-    return values;
+    return test_support::StateDump::read(path).scalars;
 }
 
 }  // namespace play

@@ -54,7 +54,7 @@ TEST_P(Playable, FirstSiloCanBeReachedAndDestroyed) {
         game->dump_state(in_process_state);
         ASSERT_EQ(status, 0) << pilot->log();
         ASSERT_NE(pilot->phase(), Autopilot::Phase::Failed) << pilot->log();
-        if (game->MISSILES == pairs.silos.size()) {
+        if (game->flow.MISSILES == pairs.silos.size()) {
             if (pilot->landed_ever()) {
                 GTEST_SKIP() << "the module landed on the silo but the silo count did not drop: "
                                 "standing on a silo does not destroy it yet\n"
@@ -62,7 +62,7 @@ TEST_P(Playable, FirstSiloCanBeReachedAndDestroyed) {
             }
             FAIL() << "the module never landed\n" << pilot->log();
         }
-        EXPECT_EQ(game->MISSILES, pairs.silos.size() - 1) << pilot->log();
+        EXPECT_EQ(game->flow.MISSILES, pairs.silos.size() - 1) << pilot->log();
         RecordProperty("flight", pilot->log());
     }
 

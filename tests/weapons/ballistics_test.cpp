@@ -26,10 +26,10 @@ TEST_F(Ballistics, BombRangeIsInclusiveAt400RowsAnd800Columns) {
           Case{800, 0, true}, Case{801, 0, false}, Case{-800, 0, true}, Case{-801, 0, false}}) {
         put_record(BOMB, LIVE_RECORD, static_cast<int16_t>(DROP_X + c.dx),
                    static_cast<int16_t>(DROP_Y + c.dy), BOMB_SHAPE);
-        g->LIMIT.set(BOMB, LIMIT_DROP_X, DROP_X);
-        g->LIMIT.set(BOMB, LIMIT_DROP_Y, DROP_Y);
+        g->projectiles.LIMIT.set(BOMB, LIMIT_DROP_X, DROP_X);
+        g->projectiles.LIMIT.set(BOMB, LIMIT_DROP_Y, DROP_Y);
         g->PROCESS_BALLISTICS();
-        EXPECT_EQ(g->BALLISTIC.active(BOMB), c.survives) << c.dx << ", " << c.dy;
+        EXPECT_EQ(g->projectiles.BALLISTIC.active(BOMB), c.survives) << c.dx << ", " << c.dy;
     }
 }
 
@@ -40,22 +40,23 @@ TEST_F(Ballistics, WorldEdgesTakeEveryKindOfRecord) {
         bool survives;
     };
     for (const uint16_t o : {SPARK, CARGO}) {
-        g->TOTAL_BALLISTICS = CRASH_BALLISTICS;
+        g->projectiles.TOTAL_BALLISTICS = CRASH_BALLISTICS;
         for (const Case c : {Case{right - 1, 100, true}, Case{right, 100, false},
                              Case{0, 100, true}, Case{-1, 100, false}, Case{500, 1, true},
                              Case{500, 0, false}, Case{500, -5, false}}) {
             put_record(o, o == SPARK ? HARMLESS_RECORD : LIVE_RECORD, static_cast<int16_t>(c.x),
                        static_cast<int16_t>(c.y), SPARK_SHAPE);
             g->PROCESS_BALLISTICS();
-            EXPECT_EQ(g->BALLISTIC.active(o), c.survives) << o << ": " << c.x << ", " << c.y;
+            EXPECT_EQ(g->projectiles.BALLISTIC.active(o), c.survives)
+                << o << ": " << c.x << ", " << c.y;
         }
     }
 }
 
 TEST_F(Ballistics, ModuleBoxIsOpenAtItsEdges) {
     set_view(100, 13000);
-    g->NEW_X_POS = 300;
-    g->NEW_Y_POS = 150;
+    g->flight.NEW_X_POS = 300;
+    g->flight.NEW_Y_POS = 150;
     const int mx = 400, my = 13150;
     struct Case {
         int x, y;
@@ -64,51 +65,51 @@ TEST_F(Ballistics, ModuleBoxIsOpenAtItsEdges) {
     for (const Case c :
          {Case{mx + 1, my + 1, true}, Case{mx + 16, my + 16, true}, Case{mx, my + 8, false},
           Case{mx + 17, my + 8, false}, Case{mx + 8, my, false}, Case{mx + 8, my + 17, false}}) {
-        g->MODULE_COLLISION_FLAG = 0;
+        g->frame.MODULE_COLLISION_FLAG = 0;
         put_record(SHELL, LIVE_RECORD, static_cast<int16_t>(c.x), static_cast<int16_t>(c.y),
                    SHELL_SHAPE);
-        g->LIMIT.set(SHELL, LIMIT_AGE, 100);
+        g->projectiles.LIMIT.set(SHELL, LIMIT_AGE, 100);
         g->PROCESS_BALLISTICS();
-        EXPECT_EQ(g->MODULE_COLLISION_FLAG, c.hits ? 1 : 0) << c.x - mx << ", " << c.y - my;
-        EXPECT_EQ(g->BALLISTIC.active(SHELL), !c.hits);
+        EXPECT_EQ(g->frame.MODULE_COLLISION_FLAG, c.hits ? 1 : 0) << c.x - mx << ", " << c.y - my;
+        EXPECT_EQ(g->projectiles.BALLISTIC.active(SHELL), !c.hits);
     }
 }
 
 TEST_F(Ballistics, OnlyLiveRecordsHitTheIntactModule) {
     set_view(100, 13000);
-    g->NEW_X_POS = 300;
-    g->NEW_Y_POS = 150;
+    g->flight.NEW_X_POS = 300;
+    g->flight.NEW_Y_POS = 150;
     put_record(SPARK, HARMLESS_RECORD, 408, 13158, SPARK_SHAPE);
     g->PROCESS_BALLISTICS();
-    EXPECT_EQ(g->MODULE_COLLISION_FLAG, 0);
-    EXPECT_TRUE(g->BALLISTIC.active(SPARK));
+    EXPECT_EQ(g->frame.MODULE_COLLISION_FLAG, 0);
+    EXPECT_TRUE(g->projectiles.BALLISTIC.active(SPARK));
 
     // A wreck is not hit again: its pieces fly through its old place.
-    g->MODULE_COLLISION_FLAG = 2;
-    g->TOTAL_BALLISTICS = CRASH_BALLISTICS;
+    g->frame.MODULE_COLLISION_FLAG = 2;
+    g->projectiles.TOTAL_BALLISTICS = CRASH_BALLISTICS;
     put_record(CARGO, LIVE_RECORD, 408, 13158, SPARK_SHAPE);
     g->PROCESS_BALLISTICS();
-    EXPECT_EQ(g->MODULE_COLLISION_FLAG, 2);
-    EXPECT_TRUE(g->BALLISTIC.active(CARGO));
+    EXPECT_EQ(g->frame.MODULE_COLLISION_FLAG, 2);
+    EXPECT_TRUE(g->projectiles.BALLISTIC.active(CARGO));
 }
 
 TEST_F(Ballistics, ShellDiesWhenItsAgeRunsOutAndRearmsItsGun) {
     set_view(0, 13000);
-    g->landscape.set_GUN_TABLE(40, GUN_READY | GUN_BUSY);
-    g->landscape.set_GUN_TABLE(41, GUN_READY | GUN_BUSY);
+    g->landscape.set_gun_table(40, GUN_READY | GUN_BUSY);
+    g->landscape.set_gun_table(41, GUN_READY | GUN_BUSY);
     put_record(SHELL, LIVE_RECORD, 100, 13100, SHELL_SHAPE);
-    g->LIMIT.set(SHELL, LIMIT_GUN, 40);
-    g->LIMIT.set(SHELL, LIMIT_AGE, 2);
+    g->projectiles.LIMIT.set(SHELL, LIMIT_GUN, 40);
+    g->projectiles.LIMIT.set(SHELL, LIMIT_AGE, 2);
 
     g->PROCESS_BALLISTICS();  // age 2 -> 1: drawn
-    EXPECT_EQ(g->LIMIT.get(SHELL, LIMIT_AGE), 1);
-    EXPECT_EQ(g->BALLISTIC.flags(SHELL), LIVE_RECORD | B_DRAWN);
+    EXPECT_EQ(g->projectiles.LIMIT.get(SHELL, LIMIT_AGE), 1);
+    EXPECT_EQ(g->projectiles.BALLISTIC.flags(SHELL), LIVE_RECORD | B_DRAWN);
     EXPECT_TRUE(machine->vga().pixel(100, 100));
     g->UPDATING_BALLISTICS();
 
     g->PROCESS_BALLISTICS();  // age 1 -> 0: erased and freed
-    EXPECT_EQ(g->BALLISTIC.flags(SHELL), 0);
-    EXPECT_EQ(g->BALLISTIC.get(SHELL, B_HSPEED), 0);
+    EXPECT_EQ(g->projectiles.BALLISTIC.flags(SHELL), 0);
+    EXPECT_EQ(g->projectiles.BALLISTIC.get(SHELL, B_HSPEED), 0);
     EXPECT_EQ(lit_pixels(), 0);
     EXPECT_EQ(g->landscape.GUN_TABLE(40), GUN_READY);
     EXPECT_EQ(g->landscape.GUN_TABLE(41), GUN_READY);
@@ -130,10 +131,10 @@ TEST_F(Ballistics, TerrainTestReadsTheStoredRows) {
              TerrainCase{"far below", 403, GROUND + 300, true},
          }) {
         put_record(BOMB, LIVE_RECORD, c.x, c.y, BOMB_SHAPE);
-        g->LIMIT.set(BOMB, LIMIT_DROP_X, c.x);
-        g->LIMIT.set(BOMB, LIMIT_DROP_Y, c.y);
+        g->projectiles.LIMIT.set(BOMB, LIMIT_DROP_X, c.x);
+        g->projectiles.LIMIT.set(BOMB, LIMIT_DROP_Y, c.y);
         g->PROCESS_BALLISTICS();
-        EXPECT_EQ(!g->BALLISTIC.active(BOMB), c.hit) << c.name;
+        EXPECT_EQ(!g->projectiles.BALLISTIC.active(BOMB), c.hit) << c.name;
     }
 }
 
@@ -145,15 +146,15 @@ TEST_F(Ballistics, TheSecondColumnAloneCanBeHit) {
     g->landscape.set_top(50, GROUND + 50);
 
     put_record(BOMB, LIVE_RECORD, 8 * 50 + 4, GROUND - 10, BOMB_SHAPE);
-    g->LIMIT.set(BOMB, LIMIT_DROP_X, 8 * 50 + 4);
-    g->LIMIT.set(BOMB, LIMIT_DROP_Y, GROUND - 10);
+    g->projectiles.LIMIT.set(BOMB, LIMIT_DROP_X, 8 * 50 + 4);
+    g->projectiles.LIMIT.set(BOMB, LIMIT_DROP_Y, GROUND - 10);
     g->PROCESS_BALLISTICS();
-    EXPECT_FALSE(g->BALLISTIC.active(BOMB));
+    EXPECT_FALSE(g->projectiles.BALLISTIC.active(BOMB));
 
     g->landscape.set_row(51, 0, 0x0F);  // the spilt pixels miss
     put_record(BOMB, LIVE_RECORD, 8 * 50 + 4, GROUND - 10, BOMB_SHAPE);
     g->PROCESS_BALLISTICS();
-    EXPECT_TRUE(g->BALLISTIC.active(BOMB));
+    EXPECT_TRUE(g->projectiles.BALLISTIC.active(BOMB));
 }
 
 // Flat ground with a gun whose left column is GUN_COLUMN.
@@ -166,16 +167,16 @@ struct GunHits : Weapons {
         for (int x = 0; x < GUN_LEFT; ++x) b.column();
         b.gun();
         set_landscape(b.close(200));
-        g->GUNS = g->TOTAL_GUNS = 1;
+        g->flow.GUNS = g->flow.TOTAL_GUNS = 1;
         set_view(0, GROUND - 240);
     }
     void drop(uint16_t o, uint8_t flags, int16_t x, int16_t y) {
         put_record(o, flags, x, y, BOMB_SHAPE);
         if (o < BOMB_RECORDS) {
-            g->LIMIT.set(o, LIMIT_AGE, 50);
+            g->projectiles.LIMIT.set(o, LIMIT_AGE, 50);
         } else {
-            g->LIMIT.set(o, LIMIT_DROP_X, x);
-            g->LIMIT.set(o, LIMIT_DROP_Y, y);
+            g->projectiles.LIMIT.set(o, LIMIT_DROP_X, x);
+            g->projectiles.LIMIT.set(o, LIMIT_DROP_Y, y);
         }
     }
     bool gun_standing() const {
@@ -189,13 +190,13 @@ TEST_F(GunHits, AHitInColumnCPlusOneNamesThatColumn) {
     set_shape(BOMB_SHAPE, {0x01});
     drop(BOMB, LIVE_RECORD, 8 * (GUN_LEFT - 1) + 1, GUN_TOP + 4);  // the dome's 0x80 row
     g->PROCESS_BALLISTICS();
-    EXPECT_FALSE(g->BALLISTIC.active(BOMB));
+    EXPECT_FALSE(g->projectiles.BALLISTIC.active(BOMB));
     EXPECT_EQ(g->landscape.GUN_TABLE(GUN_LEFT), 0);
     EXPECT_EQ(g->landscape.GUN_TABLE(GUN_LEFT + 1), 0);
     EXPECT_EQ(g->landscape.top(GUN_LEFT + 1), GUN_TOP + RUBBLE_WIPE_ROWS);
     EXPECT_EQ(g->landscape.row_count(GUN_LEFT + 1), RUBBLE_ROWS);
-    EXPECT_EQ(g->GENERIC_FLAG, 2 * GUN_LEFT);
-    EXPECT_EQ(g->GUNS, 0);
+    EXPECT_EQ(g->guns.GENERIC_FLAG, 2 * GUN_LEFT);
+    EXPECT_EQ(g->flow.GUNS, 0);
 }
 
 TEST_F(GunHits, OnlyLiveRecordsFromTheBombsOnBreakGunsNearTheirTop) {
@@ -206,7 +207,7 @@ TEST_F(GunHits, OnlyLiveRecordsFromTheBombsOnBreakGunsNearTheirTop) {
         int16_t y;
         bool breaks;
     };
-    g->TOTAL_BALLISTICS = CRASH_BALLISTICS;
+    g->projectiles.TOTAL_BALLISTICS = CRASH_BALLISTICS;
     for (const Case c : {
              Case{"a bomb on the base row", BOMB, LIVE_RECORD, GUN_TOP + 18, true},
              Case{"a bomb one row deeper", BOMB, LIVE_RECORD, GUN_TOP + 19, false},
@@ -215,24 +216,24 @@ TEST_F(GunHits, OnlyLiveRecordsFromTheBombsOnBreakGunsNearTheirTop) {
              Case{"a wreck piece", CARGO, LIVE_RECORD, GUN_TOP + 5, true},
          }) {
         SetUp();
-        g->TOTAL_BALLISTICS = CRASH_BALLISTICS;
+        g->projectiles.TOTAL_BALLISTICS = CRASH_BALLISTICS;
         drop(c.record, c.flags, 8 * GUN_LEFT, c.y);
         g->PROCESS_BALLISTICS();
-        EXPECT_FALSE(g->BALLISTIC.active(c.record)) << c.name << " hits the terrain";
+        EXPECT_FALSE(g->projectiles.BALLISTIC.active(c.record)) << c.name << " hits the terrain";
         EXPECT_EQ(gun_standing(), !c.breaks) << c.name;
-        EXPECT_EQ(g->GUNS, c.breaks ? 0 : 1) << c.name;
+        EXPECT_EQ(g->flow.GUNS, c.breaks ? 0 : 1) << c.name;
     }
 }
 
 TEST_F(GunHits, ARecordDoomedBeforeThePassStillBreaksTheGunItHits) {
-    g->TOTAL_BALLISTICS = CRASH_BALLISTICS;
+    g->projectiles.TOTAL_BALLISTICS = CRASH_BALLISTICS;
     drop(CARGO, LIVE_RECORD | B_DOOMED | B_DRAWN, 8 * GUN_LEFT, GUN_TOP + 18);
-    g->BALLISTIC.set(CARGO, B_Y_POS, 100);  // where it was drawn last frame
+    g->projectiles.BALLISTIC.set(CARGO, B_Y_POS, 100);  // where it was drawn last frame
     set_view(0, 0);
     machine->vga().page()[100 * 80 + GUN_LEFT] = 0x80;
     g->PROCESS_BALLISTICS();
     EXPECT_FALSE(gun_standing());
-    EXPECT_EQ(g->BALLISTIC.flags(CARGO), 0);
+    EXPECT_EQ(g->projectiles.BALLISTIC.flags(CARGO), 0);
     EXPECT_EQ(lit_pixels(), 0);  // erased, and not drawn again
 }
 
@@ -241,15 +242,15 @@ TEST_F(Ballistics, DrawnAtColumn632NotAt633) {
     set_shape(SPARK_SHAPE, {0xFF});
     put_record(SPARK, HARMLESS_RECORD, 632, 10, SPARK_SHAPE);
     g->PROCESS_BALLISTICS();
-    EXPECT_EQ(g->BALLISTIC.flags(SPARK), HARMLESS_RECORD | B_DRAWN);
+    EXPECT_EQ(g->projectiles.BALLISTIC.flags(SPARK), HARMLESS_RECORD | B_DRAWN);
     EXPECT_EQ(machine->vga().peek(10 * 80 + 79), 0xFF);
     EXPECT_EQ(lit_pixels(), 8);
     g->UPDATING_BALLISTICS();
 
     // One pixel further: not drawn, still flying, and erased from where it was.
-    g->BALLISTIC.set(SPARK, B_NEW_X_POS, 633);
+    g->projectiles.BALLISTIC.set(SPARK, B_NEW_X_POS, 633);
     g->PROCESS_BALLISTICS();
-    EXPECT_EQ(g->BALLISTIC.flags(SPARK), HARMLESS_RECORD);
+    EXPECT_EQ(g->projectiles.BALLISTIC.flags(SPARK), HARMLESS_RECORD);
     EXPECT_EQ(lit_pixels(), 0);
 }
 
@@ -265,8 +266,8 @@ TEST_F(Ballistics, TallShapesAreClippedAtTheLastRowInDrawAndErase) {
         EXPECT_TRUE(machine->vga().pixel(636, row));
     }
     g->UPDATING_BALLISTICS();
-    g->BALLISTIC.set(SPARK, B_NEW_Y_POS, 400);
-    g->BALLISTIC.set(SPARK, B_NEW_X_POS, 8);
+    g->projectiles.BALLISTIC.set(SPARK, B_NEW_Y_POS, 400);
+    g->projectiles.BALLISTIC.set(SPARK, B_NEW_X_POS, 8);
     g->PROCESS_BALLISTICS();
     EXPECT_EQ(lit_pixels(), 12 * 8);  // the old place clean, the new one whole
 }
@@ -279,24 +280,25 @@ TEST_F(Ballistics, ARecordAboveTheScreenFliesOnUnseen) {
         g->PROCESS_BALLISTICS();
         g->UPDATING_BALLISTICS();
     }
-    EXPECT_EQ(g->BALLISTIC.flags(SPARK), HARMLESS_RECORD);
+    EXPECT_EQ(g->projectiles.BALLISTIC.flags(SPARK), HARMLESS_RECORD);
     EXPECT_EQ(lit_pixels(), 0);
 }
 
 TEST_F(Ballistics, UpdateMovesActiveRecordsAndCommitMovesEveryRecord) {
     put_record(SPARK, HARMLESS_RECORD, 100, 1000, SPARK_SHAPE, 1024, -505);
     put_record(SPARK + 17, 0, 200, 2000, SPARK_SHAPE, 1024, 0);
-    g->BALLISTIC.set(SPARK + 17, B_NEW_X_POS, 210);  // left over from its last flight
+    g->projectiles.BALLISTIC.set(SPARK + 17, B_NEW_X_POS, 210);  // left over from its last flight
     g->UPDATE_BALLISTICS();
-    EXPECT_EQ(g->BALLISTIC.get(SPARK, B_VSPEED), -498);  // gravity 7 added
-    EXPECT_EQ(g->BALLISTIC.get(SPARK, B_NEW_X_POS), 102);
-    EXPECT_EQ(g->BALLISTIC.get(SPARK, B_NEW_Y_POS), 1000);  // under one pixel: dither only
-    EXPECT_EQ(g->BALLISTIC.get(SPARK + 17, B_VSPEED), 0);   // a free record is not moved
-    EXPECT_EQ(g->BALLISTIC.get(SPARK, B_X_POS), 100);
+    EXPECT_EQ(g->projectiles.BALLISTIC.get(SPARK, B_VSPEED), -498);  // gravity 7 added
+    EXPECT_EQ(g->projectiles.BALLISTIC.get(SPARK, B_NEW_X_POS), 102);
+    EXPECT_EQ(g->projectiles.BALLISTIC.get(SPARK, B_NEW_Y_POS),
+              1000);  // under one pixel: dither only
+    EXPECT_EQ(g->projectiles.BALLISTIC.get(SPARK + 17, B_VSPEED), 0);  // a free record is not moved
+    EXPECT_EQ(g->projectiles.BALLISTIC.get(SPARK, B_X_POS), 100);
 
     g->UPDATING_BALLISTICS();
-    EXPECT_EQ(g->BALLISTIC.get(SPARK, B_X_POS), 102);
-    EXPECT_EQ(g->BALLISTIC.get(SPARK + 17, B_X_POS), 210);
+    EXPECT_EQ(g->projectiles.BALLISTIC.get(SPARK, B_X_POS), 102);
+    EXPECT_EQ(g->projectiles.BALLISTIC.get(SPARK + 17, B_X_POS), 210);
 }
 
 TEST_F(Ballistics, PassesStopAtTotalBallistics) {
@@ -304,55 +306,55 @@ TEST_F(Ballistics, PassesStopAtTotalBallistics) {
     g->UPDATE_BALLISTICS();
     g->PROCESS_BALLISTICS();
     g->UPDATING_BALLISTICS();
-    EXPECT_EQ(g->BALLISTIC.get(CARGO, B_NEW_X_POS), 100);
-    EXPECT_EQ(g->BALLISTIC.flags(CARGO), LIVE_RECORD);
+    EXPECT_EQ(g->projectiles.BALLISTIC.get(CARGO, B_NEW_X_POS), 100);
+    EXPECT_EQ(g->projectiles.BALLISTIC.flags(CARGO), LIVE_RECORD);
 
     // A damaged count never takes the passes past the table.
-    g->TOTAL_BALLISTICS = 0xFFFF;
+    g->projectiles.TOTAL_BALLISTICS = 0xFFFF;
     g->UPDATE_BALLISTICS();
     g->PROCESS_BALLISTICS();
     g->UPDATING_BALLISTICS();
-    EXPECT_EQ(g->BALLISTIC.get(CARGO, B_X_POS), 102);
+    EXPECT_EQ(g->projectiles.BALLISTIC.get(CARGO, B_X_POS), 102);
 }
 
 TEST_F(Ballistics, ResetFreesShellsBombsAndSparksAndRearmsGuns) {
-    g->TOTAL_BALLISTICS = CRASH_BALLISTICS;
-    g->landscape.set_GUN_TABLE(30, 3);
-    g->landscape.set_GUN_TABLE(31, 3);
+    g->projectiles.TOTAL_BALLISTICS = CRASH_BALLISTICS;
+    g->landscape.set_gun_table(30, 3);
+    g->landscape.set_gun_table(31, 3);
     put_record(17, LIVE_RECORD | B_DRAWN, 10, 10, SHELL_SHAPE);
-    g->LIMIT.set(17, LIMIT_GUN, 30);
+    g->projectiles.LIMIT.set(17, LIMIT_GUN, 30);
     put_record(BOMB + 17, LIVE_RECORD, 10, 10, BOMB_SHAPE);
-    g->LIMIT.set(BOMB + 17, LIMIT_GUN, 30);
+    g->projectiles.LIMIT.set(BOMB + 17, LIMIT_GUN, 30);
     put_record(SPARK_RECORDS + 39 * 17, HARMLESS_RECORD, 10, 10, SPARK_SHAPE);
     put_record(CARGO, LIVE_RECORD, 10, 10, SPARK_SHAPE);
 
     g->RESET_PROJECTILES();
-    EXPECT_EQ(g->TOTAL_BALLISTICS, MODULE_BALLISTICS);
-    EXPECT_EQ(g->BALLISTIC.flags(17), 0);
-    EXPECT_EQ(g->BALLISTIC.flags(BOMB + 17), 0);
-    EXPECT_EQ(g->BALLISTIC.flags(SPARK_RECORDS + 39 * 17), 0);
-    EXPECT_EQ(g->BALLISTIC.flags(CARGO), LIVE_RECORD);  // forgotten, not freed
+    EXPECT_EQ(g->projectiles.TOTAL_BALLISTICS, MODULE_BALLISTICS);
+    EXPECT_EQ(g->projectiles.BALLISTIC.flags(17), 0);
+    EXPECT_EQ(g->projectiles.BALLISTIC.flags(BOMB + 17), 0);
+    EXPECT_EQ(g->projectiles.BALLISTIC.flags(SPARK_RECORDS + 39 * 17), 0);
+    EXPECT_EQ(g->projectiles.BALLISTIC.flags(CARGO), LIVE_RECORD);  // forgotten, not freed
     EXPECT_EQ(g->landscape.GUN_TABLE(30), 1);
     EXPECT_EQ(g->landscape.GUN_TABLE(31), 1);
 }
 
 TEST_F(Ballistics, ACrashingModuleSweepsAwayWhatTouchesIt) {
-    g->landscape.set_GUN_TABLE(30, 3);
+    g->landscape.set_gun_table(30, 3);
     put_record(SHELL, 0, 100 - 7, 200 - 8, SHELL_SHAPE);  // free, but in reach: swept too
-    g->LIMIT.set(SHELL, LIMIT_GUN, 30);
-    g->BALLISTIC.set_flags(SHELL, 4);
+    g->projectiles.LIMIT.set(SHELL, LIMIT_GUN, 30);
+    g->projectiles.BALLISTIC.set_flags(SHELL, 4);
     put_record(17, LIVE_RECORD, 100 + 24, 200 + 24, SHELL_SHAPE);
     put_record(34, LIVE_RECORD, 100 + 25, 200, SHELL_SHAPE);
     g->CHECK_FOR_BALLISTICS(100, 200);
-    EXPECT_EQ(g->BALLISTIC.flags(SHELL), 0);
-    EXPECT_EQ(g->BALLISTIC.flags(17), 0);
-    EXPECT_EQ(g->BALLISTIC.flags(34), LIVE_RECORD);
+    EXPECT_EQ(g->projectiles.BALLISTIC.flags(SHELL), 0);
+    EXPECT_EQ(g->projectiles.BALLISTIC.flags(17), 0);
+    EXPECT_EQ(g->projectiles.BALLISTIC.flags(34), LIVE_RECORD);
     EXPECT_EQ(g->landscape.GUN_TABLE(30), 1);
 }
 
 TEST_F(Ballistics, DumpListsEveryRecordInUse) {
     put_record(SPARK, HARMLESS_RECORD | B_DRAWN, -3, 400, SPARK_SHAPE, 12, -500);
-    g->BALLISTIC.set(SPARK, B_NEW_X_POS, -2);
+    g->projectiles.BALLISTIC.set(SPARK, B_NEW_X_POS, -2);
     std::ostringstream out;
     g->dump_ballistics(out);
     EXPECT_EQ(out.str(), "BALLISTIC[340]=3 -3 400 -2 400 12 -500 2298 2298\n");

@@ -22,12 +22,12 @@ struct Weapons : ::testing::Test {
 
     void SetUp() override {
         machine->set_mode(platform::VideoMode::Graphics);
-        g->BOMBS = BOMB_RECORDS;
-        g->TOTAL_BALLISTICS = MODULE_BALLISTICS;
-        g->GRAVITY = 7;
-        g->FAST_IGNORE_BITS = 9;
-        g->SLOW_MASK = 0x1F8;
-        g->SPEED_CONSTANT = 128;
+        g->projectiles.BOMBS = BOMB_RECORDS;
+        g->projectiles.TOTAL_BALLISTICS = MODULE_BALLISTICS;
+        g->flow.GRAVITY = 7;
+        g->flight.FAST_IGNORE_BITS = 9;
+        g->flight.SLOW_MASK = 0x1F8;
+        g->flow.SPEED_CONSTANT = 128;
         // Thresholds above every fraction: records move by whole pixels only.
         for (int i = 0; i <= 64; ++i) put_byte(Item::SLOW_TABLE, i, 64);
         // One-pixel bomb, shell and spark, so terrain hits are exact to the pixel.
@@ -58,7 +58,7 @@ struct Weapons : ::testing::Test {
     // leaves it.
     void put_record(uint16_t o, uint8_t flags, int16_t x, int16_t y, uint16_t shape, int16_t h = 0,
                     int16_t v = 0) {
-        auto& t = g->BALLISTIC;
+        auto& t = g->projectiles.BALLISTIC;
         t.set_flags(o, flags);
         t.set(o, B_X_POS, x);
         t.set(o, B_NEW_X_POS, x);
@@ -72,8 +72,8 @@ struct Weapons : ::testing::Test {
 
     // The view at world (x, y), last frame's and this frame's alike.
     void set_view(uint16_t x, uint16_t y) {
-        g->X_OFFSET = g->NEW_X_OFFSET = x;
-        g->Y_OFFSET = g->NEW_Y_OFFSET = y;
+        g->view.X_OFFSET = g->view.NEW_X_OFFSET = x;
+        g->view.Y_OFFSET = g->view.NEW_Y_OFFSET = y;
     }
 
     int lit_pixels() const {

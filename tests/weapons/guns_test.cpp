@@ -17,13 +17,13 @@ struct Guns : Weapons {
     void SetUp() override {
         Weapons::SetUp();
         set_landscape(with_guns({GUN}));
-        g->NEW_MODULE_CYCLES = HOLD_FIRE_TURNS;
-        g->STARTING_AGE = 90;
-        g->MISS_AMOUNT = 50;
-        g->MISS_FREQUENCY = 4;  // every shot true, unless a test says otherwise
-        g->MAX_PROJECTILE_SPEED = 150;
-        g->GUNS = g->TOTAL_GUNS = 1;
-        g->RANDOM1 = 0;
+        g->guns.NEW_MODULE_CYCLES = HOLD_FIRE_TURNS;
+        g->guns.STARTING_AGE = 90;
+        g->guns.MISS_AMOUNT = 50;
+        g->guns.MISS_FREQUENCY = 4;  // every shot true, unless a test says otherwise
+        g->guns.MAX_PROJECTILE_SPEED = 150;
+        g->flow.GUNS = g->flow.TOTAL_GUNS = 1;
+        g->random.RANDOM1 = 0;
         // The module's middle minus 4 is the shell's start: no horizontal distance.
         module_at(SHELL_X - 7, SHELL_Y - 100);
     }
@@ -37,57 +37,57 @@ struct Guns : Weapons {
     }
     // The module's top-left at world (x, y + 4 - 11), so that y is the aim point's row.
     void module_at(int x, int aim_y) {
-        g->X_OFFSET = g->NEW_X_OFFSET = 0;
-        g->X_POS = g->NEW_X_POS = static_cast<int16_t>(x);
+        g->view.X_OFFSET = g->view.NEW_X_OFFSET = 0;
+        g->flight.X_POS = g->flight.NEW_X_POS = static_cast<int16_t>(x);
         const int y = aim_y - 7;
-        g->Y_OFFSET = g->NEW_Y_OFFSET = static_cast<uint16_t>(y - 100);
-        g->Y_POS = g->NEW_Y_POS = 100;
+        g->view.Y_OFFSET = g->view.NEW_Y_OFFSET = static_cast<uint16_t>(y - 100);
+        g->flight.Y_POS = g->flight.NEW_Y_POS = 100;
     }
 };
 
 TEST_F(Guns, HoldFireForTheFirstTenTurnsButPollTheKeyboard) {
-    g->NEW_MODULE_CYCLES = 0;
+    g->guns.NEW_MODULE_CYCLES = 0;
     const uint8_t q = 'q';
     machine->type_keys(std::span(&q, 1));
     for (int turn = 0; turn < HOLD_FIRE_TURNS; ++turn) {
         g->FIRE_ON_MODULE();
-        EXPECT_FALSE(g->BALLISTIC.active(SHELL)) << turn;
+        EXPECT_FALSE(g->projectiles.BALLISTIC.active(SHELL)) << turn;
         if (turn == 0) {
-            EXPECT_EQ(g->QUIT_FLAG, 1);
+            EXPECT_EQ(g->frame.QUIT_FLAG, 1);
         }
     }
-    EXPECT_EQ(g->NEW_MODULE_CYCLES, HOLD_FIRE_TURNS);
+    EXPECT_EQ(g->guns.NEW_MODULE_CYCLES, HOLD_FIRE_TURNS);
     g->FIRE_ON_MODULE();
-    EXPECT_TRUE(g->BALLISTIC.active(SHELL));
+    EXPECT_TRUE(g->projectiles.BALLISTIC.active(SHELL));
 }
 
 TEST_F(Guns, OneReadyGunFillsEveryPick) {
     set_landscape(with_guns({20, 50, 90}));
-    g->landscape.set_GUN_TABLE(20, 3);  // busy
-    g->landscape.set_GUN_TABLE(21, 3);
+    g->landscape.set_gun_table(20, 3);  // busy
+    g->landscape.set_gun_table(21, 3);
     g->FIRE_ON_MODULE();  // the module's column is 49: the window ends at 89
-    EXPECT_EQ(g->FOUND_GUN[0], 2 * GUN);
-    EXPECT_EQ(g->FOUND_GUN[1], FOUND_GUN_END);
-    for (const uint16_t pick : g->RANDOM_GUN) EXPECT_EQ(pick, 2 * GUN);
-    EXPECT_EQ(g->LIMIT.get(SHELL, LIMIT_GUN), GUN);
+    EXPECT_EQ(g->guns.FOUND_GUN[0], 2 * GUN);
+    EXPECT_EQ(g->guns.FOUND_GUN[1], FOUND_GUN_END);
+    for (const uint16_t pick : g->guns.RANDOM_GUN) EXPECT_EQ(pick, 2 * GUN);
+    EXPECT_EQ(g->projectiles.LIMIT.get(SHELL, LIMIT_GUN), GUN);
 }
 
 TEST_F(Guns, SeveralGunsRepeatInThePicks) {
     set_landscape(with_guns({20, 50, 60}));
     g->FIRE_ON_MODULE();
     const std::array<uint16_t, 3> found{40, 100, 120};
-    for (int i = 0; i < RANDOM_GUNS; ++i) EXPECT_EQ(g->RANDOM_GUN[i], found[i % 3]) << i;
-    EXPECT_EQ(g->FOUND_GUN[3], FOUND_GUN_END);
+    for (int i = 0; i < RANDOM_GUNS; ++i) EXPECT_EQ(g->guns.RANDOM_GUN[i], found[i % 3]) << i;
+    EXPECT_EQ(g->guns.FOUND_GUN[3], FOUND_GUN_END);
 }
 
 TEST_F(Guns, NoGunInReachFiresNothing) {
     set_landscape(with_guns({GUN + 41}));
     module_at(8 * GUN, SHELL_Y - 100);
-    g->RANDOM_GUN.fill(7);
+    g->guns.RANDOM_GUN.fill(7);
     g->FIRE_ON_MODULE();
-    EXPECT_EQ(g->FOUND_GUN[0], FOUND_GUN_END);
-    EXPECT_EQ(g->RANDOM_GUN[0], 7);  // no pick was made
-    EXPECT_EQ(g->BALLISTIC.flags(SHELL), 0);
+    EXPECT_EQ(g->guns.FOUND_GUN[0], FOUND_GUN_END);
+    EXPECT_EQ(g->guns.RANDOM_GUN[0], 7);  // no pick was made
+    EXPECT_EQ(g->projectiles.BALLISTIC.flags(SHELL), 0);
 }
 
 TEST_F(Guns, AllShellRecordsBusyFiresNothing) {
@@ -96,16 +96,16 @@ TEST_F(Guns, AllShellRecordsBusyFiresNothing) {
     }
     g->FIRE_ON_MODULE();
     EXPECT_EQ(g->landscape.GUN_TABLE(GUN), GUN_READY);
-    EXPECT_EQ(g->BALLISTIC.flags(BOMB_RECORDS), 0);
+    EXPECT_EQ(g->projectiles.BALLISTIC.flags(BOMB_RECORDS), 0);
 }
 
 TEST_F(Guns, AGunFoundByItsRightColumnFiresFromEightPixelsRight) {
     // The module's column is 91: the window starts at 51, the gun's right column.
     module_at(8 * 91, SHELL_Y - 100);
     g->FIRE_ON_MODULE();
-    EXPECT_EQ(g->FOUND_GUN[0], 2 * (GUN + 1));
-    EXPECT_EQ(g->BALLISTIC.get(SHELL, B_X_POS), SHELL_X + 8);
-    EXPECT_EQ(g->BALLISTIC.get(SHELL, B_Y_POS), SHELL_Y);
+    EXPECT_EQ(g->guns.FOUND_GUN[0], 2 * (GUN + 1));
+    EXPECT_EQ(g->projectiles.BALLISTIC.get(SHELL, B_X_POS), SHELL_X + 8);
+    EXPECT_EQ(g->projectiles.BALLISTIC.get(SHELL, B_Y_POS), SHELL_Y);
     EXPECT_EQ(g->landscape.GUN_TABLE(GUN), 3);
     EXPECT_EQ(g->landscape.GUN_TABLE(GUN + 1), 3);
     EXPECT_EQ(g->landscape.GUN_TABLE(GUN + 2), 0);
@@ -125,16 +125,16 @@ TEST_F(Guns, ShellsStartAboveOrBesideTheGun) {
              Case{"beside, left", 8 * GUN - 4, TOP - 2, 8 * GUN - 8, TOP + 5},
              Case{"beside, right", 8 * GUN - 3, TOP - 2, 8 * GUN + 16, TOP + 5},
          }) {
-        g->BALLISTIC.set_flags(SHELL, 0);
-        g->landscape.set_GUN_TABLE(GUN, 1);
-        g->landscape.set_GUN_TABLE(GUN + 1, 1);
+        g->projectiles.BALLISTIC.set_flags(SHELL, 0);
+        g->landscape.set_gun_table(GUN, 1);
+        g->landscape.set_gun_table(GUN + 1, 1);
         module_at(c.module_x, c.module_y + 7);
         g->FIRE_ON_MODULE();
-        EXPECT_EQ(g->BALLISTIC.get(SHELL, B_X_POS), c.x) << c.name;
-        EXPECT_EQ(g->BALLISTIC.get(SHELL, B_Y_POS), c.y) << c.name;
-        EXPECT_EQ(g->BALLISTIC.flags(SHELL), LIVE_RECORD) << c.name;
-        EXPECT_EQ(g->LIMIT.get(SHELL, LIMIT_AGE), 90) << c.name;
-        EXPECT_EQ(g->BALLISTIC.shape(SHELL, B_SHAPE), SHELL_SHAPE) << c.name;
+        EXPECT_EQ(g->projectiles.BALLISTIC.get(SHELL, B_X_POS), c.x) << c.name;
+        EXPECT_EQ(g->projectiles.BALLISTIC.get(SHELL, B_Y_POS), c.y) << c.name;
+        EXPECT_EQ(g->projectiles.BALLISTIC.flags(SHELL), LIVE_RECORD) << c.name;
+        EXPECT_EQ(g->projectiles.LIMIT.get(SHELL, LIMIT_AGE), 90) << c.name;
+        EXPECT_EQ(g->projectiles.BALLISTIC.shape(SHELL, B_SHAPE), SHELL_SHAPE) << c.name;
     }
 }
 
@@ -154,39 +154,39 @@ TEST_F(Guns, TheAimTakesTheFastestShotWithinTheLimit) {
              // The range's edge is still aimed at: 31 a step within 250.
              Case{"630 rows up", 630, 0, 0, 250, 0, -31 * 128},
          }) {
-        g->BALLISTIC.set_flags(SHELL, 0);
-        g->landscape.set_GUN_TABLE(GUN, 1);
-        g->landscape.set_GUN_TABLE(GUN + 1, 1);
+        g->projectiles.BALLISTIC.set_flags(SHELL, 0);
+        g->landscape.set_gun_table(GUN, 1);
+        g->landscape.set_gun_table(GUN + 1, 1);
         module_at(SHELL_X - 7, SHELL_Y - c.rows_above);
-        g->HSPEED = c.hspeed;
-        g->VSPEED = c.vspeed;
-        g->MAX_PROJECTILE_SPEED = c.limit;
+        g->flight.HSPEED = c.hspeed;
+        g->flight.VSPEED = c.vspeed;
+        g->guns.MAX_PROJECTILE_SPEED = c.limit;
         g->FIRE_ON_MODULE();
-        EXPECT_EQ(g->BALLISTIC.get(SHELL, B_HSPEED), c.shell_h) << c.name;
-        EXPECT_EQ(g->BALLISTIC.get(SHELL, B_VSPEED), c.shell_v) << c.name;
+        EXPECT_EQ(g->projectiles.BALLISTIC.get(SHELL, B_HSPEED), c.shell_h) << c.name;
+        EXPECT_EQ(g->projectiles.BALLISTIC.get(SHELL, B_VSPEED), c.shell_v) << c.name;
     }
 }
 
 TEST_F(Guns, BeyondTheRangeTheShellJustDrops) {
     module_at(SHELL_X - 7, SHELL_Y - 631);
-    g->HSPEED = 3000;
+    g->flight.HSPEED = 3000;
     g->FIRE_ON_MODULE();
-    EXPECT_EQ(g->BALLISTIC.flags(SHELL), LIVE_RECORD);
-    EXPECT_EQ(g->BALLISTIC.get(SHELL, B_HSPEED), 0);
-    EXPECT_EQ(g->BALLISTIC.get(SHELL, B_VSPEED), 0);
+    EXPECT_EQ(g->projectiles.BALLISTIC.flags(SHELL), LIVE_RECORD);
+    EXPECT_EQ(g->projectiles.BALLISTIC.get(SHELL, B_HSPEED), 0);
+    EXPECT_EQ(g->projectiles.BALLISTIC.get(SHELL, B_VSPEED), 0);
     EXPECT_EQ(g->landscape.GUN_TABLE(GUN), 3);
 }
 
 TEST_F(Guns, WithNoAimTheRecordStaysFreeAndTheGunReady) {
     module_at(SHELL_X - 7, SHELL_Y - 630);
-    g->MAX_PROJECTILE_SPEED = 75;  // 630 rows in 199 steps needs more
+    g->guns.MAX_PROJECTILE_SPEED = 75;  // 630 rows in 199 steps needs more
     g->FIRE_ON_MODULE();
-    EXPECT_EQ(g->BALLISTIC.flags(SHELL), GAVE_UP_AIMING);
-    EXPECT_FALSE(g->BALLISTIC.active(SHELL));
+    EXPECT_EQ(g->projectiles.BALLISTIC.flags(SHELL), GAVE_UP_AIMING);
+    EXPECT_FALSE(g->projectiles.BALLISTIC.active(SHELL));
     EXPECT_EQ(g->landscape.GUN_TABLE(GUN), GUN_READY);
-    g->MAX_PROJECTILE_SPEED = 250;
+    g->guns.MAX_PROJECTILE_SPEED = 250;
     g->FIRE_ON_MODULE();  // the same record, the same gun, next time
-    EXPECT_EQ(g->BALLISTIC.flags(SHELL), LIVE_RECORD);
+    EXPECT_EQ(g->projectiles.BALLISTIC.flags(SHELL), LIVE_RECORD);
 }
 
 TEST_F(Guns, MissFrequencyPerDifficulty) {
@@ -195,13 +195,13 @@ TEST_F(Guns, MissFrequencyPerDifficulty) {
     for (const uint8_t frequency : {1, 3, 2}) {
         for (int k = 0; k < 4; ++k) {
             for (const int side : {0, 1}) {
-                g->BALLISTIC.set_flags(SHELL, 0);
-                g->landscape.set_GUN_TABLE(GUN, 1);
-                g->MISS_FREQUENCY = frequency;
-                g->RANDOM1 = static_cast<uint8_t>(k << 3 | side << 5);
+                g->projectiles.BALLISTIC.set_flags(SHELL, 0);
+                g->landscape.set_gun_table(GUN, 1);
+                g->guns.MISS_FREQUENCY = frequency;
+                g->random.RANDOM1 = static_cast<uint8_t>(k << 3 | side << 5);
                 g->FIRE_ON_MODULE();
                 const int expected = k < frequency ? 0 : side == 0 ? -50 : 50;
-                EXPECT_EQ(g->X_DISPLACEMENT, expected)
+                EXPECT_EQ(g->guns.X_DISPLACEMENT, expected)
                     << "frequency " << int{frequency} << ", k " << k << ", side " << side;
             }
         }
@@ -225,10 +225,10 @@ TEST(Shift, KeepsTheSignAndTruncatesTowardsZero) {
 
 TEST_F(Guns, FreeUpGunClearsOnlyTheBusyBitAroundItsColumn) {
     set_landscape(with_guns({0}));
-    g->landscape.set_GUN_TABLE(0, 3);
-    g->landscape.set_GUN_TABLE(1, 3);
-    g->landscape.set_GUN_TABLE(2, 2);  // a marker with bit 1 (a damaged file): cleared too
-    g->LIMIT.set(SHELL, LIMIT_GUN, 1);
+    g->landscape.set_gun_table(0, 3);
+    g->landscape.set_gun_table(1, 3);
+    g->landscape.set_gun_table(2, 2);  // a marker with bit 1 (a damaged file): cleared too
+    g->projectiles.LIMIT.set(SHELL, LIMIT_GUN, 1);
     g->FREE_UP_GUN(SHELL);
     EXPECT_EQ(g->landscape.GUN_TABLE(0), 1);
     EXPECT_EQ(g->landscape.GUN_TABLE(1), 1);
@@ -236,8 +236,8 @@ TEST_F(Guns, FreeUpGunClearsOnlyTheBusyBitAroundItsColumn) {
 
     // Past the last column nothing is touched.
     const int last = g->landscape.last_column();
-    g->landscape.set_GUN_TABLE(last + 1, 3);
-    g->LIMIT.set(SHELL, LIMIT_GUN, static_cast<int16_t>(last));
+    g->landscape.set_gun_table(last + 1, 3);
+    g->projectiles.LIMIT.set(SHELL, LIMIT_GUN, static_cast<int16_t>(last));
     g->FREE_UP_GUN(SHELL);
     EXPECT_EQ(g->landscape.GUN_TABLE(last + 1), 3);
 }
@@ -251,8 +251,8 @@ struct Explosions : Guns {
 };
 
 TEST_F(Explosions, AHitOnTheRightColumnBreaksBothHalves) {
-    g->HSPEED = 123;
-    g->VSPEED = -45;
+    g->flight.HSPEED = 123;
+    g->flight.VSPEED = -45;
     const int third_top = g->landscape.top(GUN + 2);
     g->EXPLODE_GUN(2 * (GUN + 1));
     for (const int half : {GUN, GUN + 1}) {
@@ -265,32 +265,32 @@ TEST_F(Explosions, AHitOnTheRightColumnBreaksBothHalves) {
         EXPECT_EQ(g->landscape.row(GUN + 1, r), g->data.byte(Item::RUBBLE, 8 + r));
     }
     EXPECT_EQ(g->landscape.top(GUN + 2), third_top);
-    EXPECT_EQ(g->GENERIC_FLAG, 2 * GUN);
-    EXPECT_EQ(g->GUNS, 0);
-    EXPECT_EQ(g->SOUND_DATA, GameData::offset(Item::GUN_SOUND));
+    EXPECT_EQ(g->guns.GENERIC_FLAG, 2 * GUN);
+    EXPECT_EQ(g->flow.GUNS, 0);
+    EXPECT_EQ(g->tune.SOUND_DATA, GameData::offset(Item::GUN_SOUND));
     // Eight sparks from the ruin, and the module's speeds as they were.
     for (uint16_t o = SPARK_RECORDS; o < SPARK_RECORDS + 8 * 17; o += RECORD_BYTES) {
-        EXPECT_EQ(g->BALLISTIC.get(o, B_X_POS), 8 * GUN + 5);
-        EXPECT_EQ(g->BALLISTIC.get(o, B_Y_POS), TOP + RUBBLE_WIPE_ROWS);
+        EXPECT_EQ(g->projectiles.BALLISTIC.get(o, B_X_POS), 8 * GUN + 5);
+        EXPECT_EQ(g->projectiles.BALLISTIC.get(o, B_Y_POS), TOP + RUBBLE_WIPE_ROWS);
     }
-    EXPECT_EQ(g->BALLISTIC.flags(SPARK_RECORDS + 8 * 17), 0);
-    EXPECT_EQ(g->SPEED, 500);
-    EXPECT_EQ(g->HSPEED, 123);
-    EXPECT_EQ(g->VSPEED, -45);
+    EXPECT_EQ(g->projectiles.BALLISTIC.flags(SPARK_RECORDS + 8 * 17), 0);
+    EXPECT_EQ(g->sparks.SPEED, 500);
+    EXPECT_EQ(g->flight.HSPEED, 123);
+    EXPECT_EQ(g->flight.VSPEED, -45);
 }
 
 TEST_F(Explosions, TwoExplosionsCountTheGunOnce) {
     g->EXPLODE_GUN(2 * GUN);
     g->EXPLODE_GUN(2 * GUN);
-    EXPECT_EQ(g->GUNS, 0);
+    EXPECT_EQ(g->flow.GUNS, 0);
     EXPECT_EQ(g->landscape.top(GUN), TOP + RUBBLE_WIPE_ROWS);
 }
 
 TEST_F(Explosions, AGunInColumnZeroCounts) {
     set_landscape(with_guns({0}));
     g->EXPLODE_GUN(0);
-    EXPECT_EQ(g->GENERIC_FLAG, 0);
-    EXPECT_EQ(g->GUNS, 0);
+    EXPECT_EQ(g->guns.GENERIC_FLAG, 0);
+    EXPECT_EQ(g->flow.GUNS, 0);
     EXPECT_EQ(g->landscape.GUN_TABLE(1), 0);
 }
 
@@ -302,17 +302,17 @@ TEST_F(Explosions, PlainGroundAndSilosAreLeftAlone) {
     g->EXPLODE_GUN(2 * GUN);
     g->EXPLODE_GUN(2 * (GUN + 3));
     EXPECT_EQ(g->landscape.GUN_TABLE(GUN), common::SILO_COLUMN);
-    EXPECT_EQ(g->GENERIC_FLAG, NO_GUN_FOUND);
-    EXPECT_EQ(g->GUNS, 1);
-    EXPECT_EQ(g->SOUND_DATA, 0);
+    EXPECT_EQ(g->guns.GENERIC_FLAG, NO_GUN_FOUND);
+    EXPECT_EQ(g->flow.GUNS, 1);
+    EXPECT_EQ(g->tune.SOUND_DATA, 0);
 }
 
 TEST_F(Explosions, OnceTheMissilesFlyTheirSirenGoesOn) {
-    g->MISSILE_STATUS = 1;
-    g->SOUND_DATA = GameData::offset(Item::SIREN_SOUND) + 6;
+    g->missiles.MISSILE_STATUS = 1;
+    g->tune.SOUND_DATA = GameData::offset(Item::SIREN_SOUND) + 6;
     g->EXPLODE_GUN(2 * GUN);
-    EXPECT_EQ(g->GUNS, 0);
-    EXPECT_EQ(g->SOUND_DATA, GameData::offset(Item::SIREN_SOUND) + 6);
+    EXPECT_EQ(g->flow.GUNS, 0);
+    EXPECT_EQ(g->tune.SOUND_DATA, GameData::offset(Item::SIREN_SOUND) + 6);
 }
 
 TEST_F(Explosions, TheDomeIsWipedWhereTheRendererPutIt) {
@@ -354,12 +354,12 @@ TEST_F(Explosions, OffTheScreenOnlyTheRecordChanges) {
 
 TEST_F(Explosions, AMarkedColumnOfAnotherShapeKeepsItsRecord) {
     g->landscape.set_row(GUN, 0, 0x0E);
-    g->GENERIC_FLAG = NO_GUN_FOUND;
+    g->guns.GENERIC_FLAG = NO_GUN_FOUND;
     g->MAKE_RUBBLE(2 * GUN);
     EXPECT_EQ(g->landscape.GUN_TABLE(GUN), 0);
     EXPECT_EQ(g->landscape.top(GUN), TOP);
     EXPECT_EQ(g->landscape.row_count(GUN), common::GUN_ROWS);
-    EXPECT_EQ(g->GENERIC_FLAG, NO_GUN_FOUND);
+    EXPECT_EQ(g->guns.GENERIC_FLAG, NO_GUN_FOUND);
 }
 
 }  // namespace

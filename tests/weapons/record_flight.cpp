@@ -35,8 +35,8 @@ class Pilot : public platform::Frontend {
     }
     void frame_end(platform::Machine& machine, uint64_t /*tick*/) override {
         if (machine.mode() != platform::VideoMode::Graphics) return;
-        if (g_.SLOW_COUNTER == last_counter_) return;  // not a new frame
-        last_counter_ = g_.SLOW_COUNTER;
+        if (g_.frame.SLOW_COUNTER == last_counter_) return;  // not a new frame
+        last_counter_ = g_.frame.SLOW_COUNTER;
         ++phase_frames_;
         fly();
     }
@@ -51,18 +51,18 @@ class Pilot : public platform::Frontend {
     }
 
     void fly() {
-        const int x = g_.X_POS + g_.X_OFFSET;
-        const int y = g_.Y_POS + g_.Y_OFFSET;
-        const int h = g_.HSPEED, v = g_.VSPEED;
+        const int x = g_.flight.X_POS + g_.view.X_OFFSET;
+        const int y = g_.flight.Y_POS + g_.view.Y_OFFSET;
+        const int h = g_.flight.HSPEED, v = g_.flight.VSPEED;
         if (cruise_y_ == 0) cruise_y_ = y;
-        if (g_.MODULE_COLLISION_FLAG != 0) throw platform::ProgramExit{1};
+        if (g_.frame.MODULE_COLLISION_FLAG != 0) throw platform::ProgramExit{1};
         uint8_t held = 0;
         int tilt = 0;
         bool thrust = false;
         switch (phase_) {
             case Phase::Menu:
             case Phase::Bomb:  // the bomb key until the first bomb falls
-                if (g_.BALLISTIC.active(BOMB_RECORDS)) {
+                if (g_.projectiles.BALLISTIC.active(BOMB_RECORDS)) {
                     next(Phase::Wait);
                 } else {
                     held |= platform::RCTRL;
@@ -71,7 +71,7 @@ class Pilot : public platform::Frontend {
                 break;
             case Phase::Wait:  // hovering until the gun is gone
                 thrust = v > 60;
-                if (g_.GUNS == 0) next(Phase::Travel);
+                if (g_.flow.GUNS == 0) next(Phase::Travel);
                 break;
             case Phase::Travel: {
                 const int dx = TARGET_X - x;
@@ -82,7 +82,7 @@ class Pilot : public platform::Frontend {
                 const int eh = std::clamp(dx * 6, -600, 600) - h;
                 const int ev = std::clamp((cruise_y_ - y) * 6, -200, 200) - v;
                 tilt = std::abs(eh) > 40 ? (eh > 0 ? 1 : -1) : 0;
-                thrust = tilt != 0 && g_.ROTATION == rotation(tilt) ? ev < 200 : ev < -30;
+                thrust = tilt != 0 && g_.flight.ROTATION == rotation(tilt) ? ev < 200 : ev < -30;
                 break;
             }
             case Phase::Descend: {
@@ -92,12 +92,13 @@ class Pilot : public platform::Frontend {
                     const int eh = std::clamp((TARGET_X - x) * 6, -100, 100) - h;
                     tilt = std::abs(eh) > 30 ? (eh > 0 ? 1 : -1) : 0;
                 }
-                thrust = tilt != 0 && g_.ROTATION == rotation(tilt) ? v > v_want - 150 : v > v_want;
-                if (g_.LANDED == 1) next(Phase::Landed);
+                thrust = tilt != 0 && g_.flight.ROTATION == rotation(tilt) ? v > v_want - 150
+                                                                           : v > v_want;
+                if (g_.landing.LANDED == 1) next(Phase::Landed);
                 break;
             }
             case Phase::Landed:
-                if (g_.MISSILES == 0) next(Phase::After);
+                if (g_.flow.MISSILES == 0) next(Phase::After);
                 break;
             case Phase::After:
                 if (phase_frames_ > AFTER_FRAMES) {
@@ -112,8 +113,8 @@ class Pilot : public platform::Frontend {
         // One rotation step at a time: a key held for one frame turns at once, and a frame
         // with neither key held lets the next press turn at once too.
         const int16_t want = rotation(tilt);
-        if (phase_ != Phase::Landed && g_.ROTATION != want && !rotating_) {
-            const int steps = ((want - g_.ROTATION) / 2 + 20) % 20;
+        if (phase_ != Phase::Landed && g_.flight.ROTATION != want && !rotating_) {
+            const int steps = ((want - g_.flight.ROTATION) / 2 + 20) % 20;
             held |= steps <= 10 ? platform::LALT : platform::LCTRL;
             rotating_ = true;
         } else {

@@ -7,27 +7,27 @@ namespace {
 struct Sparks : Weapons {
     void SetUp() override {
         Weapons::SetUp();
-        g->RANDOM1 = 0;
-        g->SPARK_X_POS = 300;
-        g->SPARK_Y_POS = 900;
-        g->HSPEED = 100;
-        g->VSPEED = -500;
-        g->SPEED = 640;  // 640 / 32 = 20 per step of the factor
-        g->TOTAL_SPARKS = 16;
+        g->random.RANDOM1 = 0;
+        g->sparks.SPARK_X_POS = 300;
+        g->sparks.SPARK_Y_POS = 900;
+        g->flight.HSPEED = 100;
+        g->flight.VSPEED = -500;
+        g->sparks.SPEED = 640;  // 640 / 32 = 20 per step of the factor
+        g->sparks.TOTAL_SPARKS = 16;
     }
     int sparks() const {
         int n = 0;
         for (uint16_t o = SPARK_RECORDS; o < THRUSTER_RECORDS; o += RECORD_BYTES) {
-            n += g->BALLISTIC.active(o);
+            n += g->projectiles.BALLISTIC.active(o);
         }
         return n;
     }
 };
 
 TEST_F(Sparks, EachSparkTakesOneRotationOfItsPoolByte) {
-    g->RANDOMNESS = {0x02, 0x21, 0x00, 0x00};
+    g->random.RANDOMNESS = {0x02, 0x21, 0x00, 0x00};
     g->SPARK_SHOWER();
-    const auto& t = g->BALLISTIC;
+    const auto& t = g->projectiles.BALLISTIC;
     const uint16_t first = SPARK_RECORDS;
     EXPECT_EQ(t.flags(first), HARMLESS_RECORD);
     EXPECT_EQ(t.get(first, B_X_POS), 300);
@@ -45,33 +45,34 @@ TEST_F(Sparks, EachSparkTakesOneRotationOfItsPoolByte) {
     // The fifth spark starts on the second byte: 0x21 rotated is 0x90, factor 9 upwards.
     EXPECT_EQ(t.get(first + 4 * 17, B_HSPEED), 100);
     EXPECT_EQ(t.get(first + 4 * 17, B_VSPEED), -500 - 180);
-    EXPECT_EQ(g->COUNTER, 16);
-    EXPECT_EQ(g->MOD_HSPEED, 100);  // the last spark's, whose byte is 0
+    EXPECT_EQ(g->collision.COUNTER, 16);
+    EXPECT_EQ(g->sparks.MOD_HSPEED, 100);  // the last spark's, whose byte is 0
 }
 
 TEST_F(Sparks, ThePoolIsStirredByRandom1First) {
-    g->RANDOM1 = 0x10;
-    g->RANDOMNESS = {0xF2, 0x00, 0x00, 0x00};
-    g->TOTAL_SPARKS = 1;
+    g->random.RANDOM1 = 0x10;
+    g->random.RANDOMNESS = {0xF2, 0x00, 0x00, 0x00};
+    g->sparks.TOTAL_SPARKS = 1;
     g->SPARK_SHOWER();
-    EXPECT_EQ(g->RANDOMNESS[0], 0x02);
-    EXPECT_EQ(g->RANDOMNESS[3], 0x10);
-    EXPECT_EQ(g->RANDOM, 0x01);
-    EXPECT_EQ(g->BALLISTIC.get(SPARK_RECORDS, B_HSPEED), 80);
+    EXPECT_EQ(g->random.RANDOMNESS[0], 0x02);
+    EXPECT_EQ(g->random.RANDOMNESS[3], 0x10);
+    EXPECT_EQ(g->random.RANDOM, 0x01);
+    EXPECT_EQ(g->projectiles.BALLISTIC.get(SPARK_RECORDS, B_HSPEED), 80);
 }
 
 TEST_F(Sparks, FreeRecordsAreFilledInOrderUpToTheCount) {
     put_record(SPARK_RECORDS, HARMLESS_RECORD, 1, 1, SPARK_SHAPE);
-    g->BALLISTIC.set_flags(SPARK_RECORDS + 17, B_DRAWN | B_LIVE);  // free: B_ACTIVE clear
-    g->TOTAL_SPARKS = 3;
+    g->projectiles.BALLISTIC.set_flags(SPARK_RECORDS + 17,
+                                       B_DRAWN | B_LIVE);  // free: B_ACTIVE clear
+    g->sparks.TOTAL_SPARKS = 3;
     g->SPARK_SHOWER();
-    EXPECT_EQ(g->BALLISTIC.get(SPARK_RECORDS, B_X_POS), 1);  // left alone
-    EXPECT_EQ(g->BALLISTIC.flags(SPARK_RECORDS + 17), HARMLESS_RECORD);
+    EXPECT_EQ(g->projectiles.BALLISTIC.get(SPARK_RECORDS, B_X_POS), 1);  // left alone
+    EXPECT_EQ(g->projectiles.BALLISTIC.flags(SPARK_RECORDS + 17), HARMLESS_RECORD);
     EXPECT_EQ(sparks(), 4);
 }
 
 TEST_F(Sparks, NeverMoreThanSixteen) {
-    g->TOTAL_SPARKS = 40;
+    g->sparks.TOTAL_SPARKS = 40;
     g->SPARK_SHOWER();
     EXPECT_EQ(sparks(), 16);
 }
@@ -80,14 +81,14 @@ TEST_F(Sparks, AFullRangeTakesNoSparksButStillStirs) {
     for (uint16_t o = SPARK_RECORDS; o < THRUSTER_RECORDS; o += RECORD_BYTES) {
         put_record(o, HARMLESS_RECORD, 5, 5, SPARK_SHAPE);
     }
-    g->RANDOM1 = 1;
-    g->RANDOMNESS = {0, 0, 0, 0};
+    g->random.RANDOM1 = 1;
+    g->random.RANDOMNESS = {0, 0, 0, 0};
     g->SPARK_SHOWER();
-    EXPECT_EQ(g->BALLISTIC.get(SPARK_RECORDS, B_X_POS), 5);
-    EXPECT_EQ(g->RANDOMNESS[2], 1);
-    EXPECT_EQ(g->COUNTER, 0);
+    EXPECT_EQ(g->projectiles.BALLISTIC.get(SPARK_RECORDS, B_X_POS), 5);
+    EXPECT_EQ(g->random.RANDOMNESS[2], 1);
+    EXPECT_EQ(g->collision.COUNTER, 0);
     // Records from 1020 on belong to the wreck, never to sparks.
-    EXPECT_EQ(g->BALLISTIC.flags(THRUSTER_RECORDS), 0);
+    EXPECT_EQ(g->projectiles.BALLISTIC.flags(THRUSTER_RECORDS), 0);
 }
 
 TEST_F(Sparks, TheShowerStopsAtTheEndOfItsRange) {
@@ -95,29 +96,29 @@ TEST_F(Sparks, TheShowerStopsAtTheEndOfItsRange) {
         put_record(o, HARMLESS_RECORD, 5, 5, SPARK_SHAPE);
     }
     g->SPARK_SHOWER();
-    EXPECT_EQ(g->COUNTER, 3);
+    EXPECT_EQ(g->collision.COUNTER, 3);
     EXPECT_EQ(sparks(), 40);
 }
 
 TEST_F(Sparks, ASmallSpreadGivesEverySparkTheBaseVelocity) {
-    g->SPEED = 31;
-    g->RANDOMNESS = {0xFF, 0xAB, 0x5C, 0x37};
+    g->sparks.SPEED = 31;
+    g->random.RANDOMNESS = {0xFF, 0xAB, 0x5C, 0x37};
     g->SPARK_SHOWER();
     for (uint16_t o = SPARK_RECORDS; o < SPARK_RECORDS + 16 * 17; o += RECORD_BYTES) {
-        EXPECT_EQ(g->BALLISTIC.get(o, B_HSPEED), 100);
-        EXPECT_EQ(g->BALLISTIC.get(o, B_VSPEED), -500);
+        EXPECT_EQ(g->projectiles.BALLISTIC.get(o, B_HSPEED), 100);
+        EXPECT_EQ(g->projectiles.BALLISTIC.get(o, B_VSPEED), -500);
     }
 }
 
 TEST_F(Sparks, TheFastestSparksStopAtTheSpeedLimit) {
-    g->HSPEED = -32000;
-    g->VSPEED = 32000;
-    g->SPEED = 32000;                          // shares of up to 15 000
-    g->RANDOMNESS = {0x03, 0x00, 0x00, 0x00};  // rotated 0x81: 1 to the left, 8 downwards
-    g->TOTAL_SPARKS = 1;
+    g->flight.HSPEED = -32000;
+    g->flight.VSPEED = 32000;
+    g->sparks.SPEED = 32000;                          // shares of up to 15 000
+    g->random.RANDOMNESS = {0x03, 0x00, 0x00, 0x00};  // rotated 0x81: 1 to the left, 8 downwards
+    g->sparks.TOTAL_SPARKS = 1;
     g->SPARK_SHOWER();
-    EXPECT_EQ(g->BALLISTIC.get(SPARK_RECORDS, B_HSPEED), -32000);
-    EXPECT_EQ(g->BALLISTIC.get(SPARK_RECORDS, B_VSPEED), 32000);
+    EXPECT_EQ(g->projectiles.BALLISTIC.get(SPARK_RECORDS, B_HSPEED), -32000);
+    EXPECT_EQ(g->projectiles.BALLISTIC.get(SPARK_RECORDS, B_VSPEED), 32000);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // and the remark blocks of the report card.
 #include <sstream>
 
+#include "common/bytes.h"
 #include "tools/mkgamedata/mkgamedata.h"
 
 namespace mkgamedata {
@@ -59,8 +60,8 @@ Bytes text_record(const std::string& text, size_t item_size, const std::string& 
         throw BuildError(name + " is " + std::to_string(text.size()) + " characters, room for " +
                          std::to_string(count));
     }
-    Bytes out;
-    append_word(out, static_cast<int>(count));
+    const auto header = common::text_header(count);
+    Bytes out(header.begin(), header.end());
     out.insert(out.end(), text.begin(), text.end());
     out.resize(item_size, ' ');
     return out;

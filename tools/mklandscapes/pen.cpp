@@ -14,15 +14,15 @@ Pen::Pen(editor::Editor& editor, std::string_view description) : editor_(editor)
 }
 
 int Pen::y() const {
-    return editor_.tables().record_top(editor_.MAIN_OFFSET) + editor_.Y_BYTE;
+    return editor_.tables().record_top(editor_.cursor.MAIN_OFFSET) + editor_.cursor.Y_BYTE;
 }
 
 int Pen::rows() const {
-    return editor_.tables().record_row_count(editor_.MAIN_OFFSET);
+    return editor_.tables().record_row_count(editor_.cursor.MAIN_OFFSET);
 }
 
 int Pen::pool_used() const {
-    return editor_.MAIN_OFFSET + common::RECORD_HEADER + rows();
+    return editor_.cursor.MAIN_OFFSET + common::RECORD_HEADER + rows();
 }
 
 void Pen::refuse(std::string_view what) const {

@@ -30,13 +30,13 @@ class Pen {
     // Starts a new landscape in the editor, with the description given (cut at 76).
     Pen(editor::Editor& editor, std::string_view description);
 
-    int column() const { return editor_.X_BYTE; }
-    int bit() const { return editor_.BIT; }
+    int column() const { return editor_.cursor.X_BYTE; }
+    int bit() const { return editor_.cursor.BIT; }
     int x() const { return column() * 8 + bit(); }  // world X of the cursor
     int y() const;                                  // world Y of the cursor
     // Bytes of the pool in use, up to the end of the cursor's record.
     int pool_used() const;
-    bool at_column_start() const { return bit() == 0 && editor_.Y_BYTE == 0 && rows() == 1; }
+    bool at_column_start() const { return bit() == 0 && editor_.cursor.Y_BYTE == 0 && rows() == 1; }
 
     void right();
     void up();

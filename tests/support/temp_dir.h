@@ -1,8 +1,10 @@
-// A fresh data directory per test, removed afterwards.
+// A fresh folder under the system's temporary folder for one test's files, removed with
+// everything in it (even what a test made read-only) when the test ends.
 #pragma once
 
+#include <stdlib.h>
+
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,19 +12,24 @@
 #include <string>
 #include <vector>
 
+namespace test_support {
+
 class TempDir {
   public:
-    TempDir() {
+    explicit TempDir(const std::string& prefix = "orbiment") {
         std::string pattern =
-            (std::filesystem::temp_directory_path() / "landscape-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
+            (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
     }
     ~TempDir() {
+        if (path_.empty()) return;
         std::error_code ec;
         std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ec);
         std::filesystem::remove_all(path_, ec);
     }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
     void write(const std::string& name, std::span<const uint8_t> bytes) const {
@@ -37,3 +44,5 @@ class TempDir {
   private:
     std::filesystem::path path_;
 };
+
+}  // namespace test_support
