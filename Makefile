@@ -1,8 +1,10 @@
 # The two commands a new player needs: `make run` and `make test`.
+FUZZ_SECONDS ?= 60
+SOAK_FRAMES ?= 1000000
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all build run edit play test bench fuzz goldens deps clean
+.PHONY: all build run edit play test bench fuzz soak goldens deps clean
 
 all: build
 
@@ -42,7 +44,14 @@ fuzz:
 	scripts/install-deps fuzz
 	CXX=clang++ cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DORB_TESTS=OFF -DORB_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS)
-	scripts/run-fuzz build-fuzz
+	FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/run-fuzz build-fuzz
+
+# The sanitizer build plays and edits on random scripts: make soak SOAK_FRAMES=200000
+soak:
+	scripts/install-deps test
+	cmake -S . -B build-test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DORB_SANITIZE=ON -DORB_TESTS=ON
+	cmake --build build-test -j $(JOBS)
+	scripts/soak build-test $(SOAK_FRAMES)
 
 # Writes the golden dumps of the recorded runs (tests/golden) from the programs as built
 # now. Only for a change that is meant to show: look at what changed before committing.

@@ -70,11 +70,15 @@ void LANDSCAPE_FILES(platform::Machine& machine, Directory& directory,
         // The whole file is read and checked, so that a damaged landscape is known here,
         // before it can be chosen, and never loaded or written over.
         const auto file = machine.data().read(slot_file_name(s), LANDSCAPE_BYTES);
-        const LandscapeCheck check = file ? check_landscape(*file) : LandscapeCheck{};
+        LandscapeCheck check = file ? check_landscape(*file) : LandscapeCheck{};
+        // A folder (or anything else that is no file) under the slot's name can be neither
+        // loaded nor replaced: the slot is unusable, like a damaged file, never empty.
+        const bool taken = !file && machine.data().find_entry(slot_file_name(s));
+        if (taken) check = {LandscapeRule::NotAFile, -1};
         const bool sound = file && check.sound();
         directory.check[s] = check;
-        directory.damaged[s] = file && !sound;
-        if (!file) {
+        directory.damaged[s] = (file && !sound) || taken;
+        if (!file && !taken) {
             std::fill(text.begin(), text.end(), uint8_t(0));
             std::copy_n(empty_text.begin(), std::min(empty_text.size(), text.size()), text.begin());
         } else if (sound) {
@@ -85,7 +89,7 @@ void LANDSCAPE_FILES(platform::Machine& machine, Directory& directory,
         }
         // The game can choose only what it can load; the editor must not start a new
         // landscape over a damaged file, so there it counts as occupied (and is refused).
-        directory.FILE_FLAG[size_t(s + flag_base)] = game ? sound : file.has_value();
+        directory.FILE_FLAG[size_t(s + flag_base)] = game ? sound : file.has_value() || taken;
         if (game && sound && directory.FILE_SELECTOR.current_index == NO_LANDSCAPE) {
             directory.FILE_SELECTOR.current_index = uint8_t(s);
         }

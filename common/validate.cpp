@@ -74,6 +74,8 @@ std::string LandscapeCheck::describe() const {
             return "sound";
         case LandscapeRule::Short:
             return "shorter than 51,040 bytes";
+        case LandscapeRule::NotAFile:
+            return "not a file";
         case LandscapeRule::DescriptionLength:
             return "description length is not 76";
         case LandscapeRule::MaxOffNotMultipleOf8:

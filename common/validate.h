@@ -26,6 +26,7 @@ enum class LandscapeRule : uint8_t {
     BrokenPair,             // a gun or silo without its second column, or at the last column
     AdjacentPairs,          // two gun or silo pairs side by side
     BadPairRecord,          // a pair's records differ from the fixed gun or silo records
+    NotAFile,               // the slot's name is taken by a folder or something else
 };
 
 struct LandscapeCheck {

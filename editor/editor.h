@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <ostream>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "common/landscape.h"
@@ -50,7 +52,18 @@ class Editor : public platform::Program, public StartupState, public CursorState
     // Acts on one key as the key loop does after CHECK_IF_FULL.
     Next act_on_key(uint8_t key);
     // The quit: refused with the bell below column 80, else completes the column and saves.
+    // A failed save is told on the screen and on standard error, and the editing goes on.
     Next EXIT();
+    // Completes the landscape as the quit does and saves it to the slot. On failure the
+    // tables and the cursor are as they were before, and error says why.
+    bool save_landscape(std::string& error);
+    // The window was closed (or SIGTERM came): saves as the quit would where the quit is
+    // allowed. Otherwise, or when the save fails, says so and asks for a second close,
+    // which throws the work away and says what was lost. True when the run ends; false
+    // when a key took the user back to the editor.
+    bool window_closed();
+    // One line: what a close without saving throws away.
+    std::string unsaved_work() const;
     // Draws the rest of the cursor's row and opens the closing column, as the quit does, and
     // sets MAX_OFF from it; the tables are then ready to save. Does nothing and returns
     // false while the cursor is below column 80, where a landscape cannot end.
@@ -95,11 +108,16 @@ class Editor : public platform::Program, public StartupState, public CursorState
 
   private:
     void place(const Placement& shape);
+    // Lines of text from the top of the text screen, in the error attribute.
+    void show_lines(std::initializer_list<std::string> lines);
     void BEEP();
     void print(const PlacedText& text);
     // Loads the chosen slot or starts a new landscape; false when the slot's file cannot
     // be used, after saying so on the screen.
     bool open_slot();
+    // Names, on the screen and on standard error, the new files that interrupted saves
+    // left in the data directory.
+    void tell_of_unfinished_saves();
     void edit_description();
     // The world Y of the cursor column's first row.
     uint16_t cursor_top() const { return tables_.record_top(MAIN_OFFSET); }

@@ -1,6 +1,7 @@
 // The key loop: the window redrawn, one key, the full-pool rule, the key's action. And the
 // quit, which completes the landscape and saves it.
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "common/landscape_file.h"
@@ -120,8 +121,25 @@ bool Editor::complete_landscape() {
     return true;
 }
 
-Next Editor::EXIT() {
+bool Editor::save_landscape(std::string& error) {
+    // Mended: what the quit adds to complete the landscape is taken back when the save
+    // fails, so trying again saves what one good quit saves, not one column more a try.
+    const auto tables = std::make_unique<common::Landscape>(tables_);
+    const CursorState cursor = *this;
+    const ViewState view = *this;
     if (!complete_landscape()) {
+        error = "a landscape is at least 80 columns wide";
+        return false;
+    }
+    if (common::save_landscape(machine_.data(), slot(), tables_, error)) return true;
+    tables_ = *tables;
+    static_cast<CursorState&>(*this) = cursor;
+    static_cast<ViewState&>(*this) = view;
+    return false;
+}
+
+Next Editor::EXIT() {
+    if (X_BYTE < common::SCREEN_COLUMNS) {
         BEEP();  // a landscape is at least 80 columns wide
         return Next::Edit;
     }
@@ -129,20 +147,70 @@ Next Editor::EXIT() {
     machine_.set_mode(platform::VideoMode::Text80);
     machine_.keyboard_repeat_reset();
     std::string error;
-    if (common::save_landscape(machine_.data(), slot(), tables_, error)) return Next::Quit;
+    if (save_landscape(error)) return Next::Quit;
 
     // The old file, if any, is untouched. Say so, and let the user go on and try again.
     const std::string name(FILENAME.data());
     std::cerr << "cragsmith: cannot save " << name << ": " << error << "\n";
-    machine_.print_string(0, 0, common::ERROR_ATTRIBUTE,
-                          "The landscape could not be saved in " + name + ":");
-    machine_.print_string(1, 0, common::ERROR_ATTRIBUTE, error.substr(0, 80));
-    machine_.print_string(3, 0, common::ERROR_ATTRIBUTE,
-                          "Press any key to go back to the editor; q there tries again.");
+    show_lines({"The landscape could not be saved in " + name + ":", error, "",
+                "Press any key to go back to the editor; q there tries again.",
+                "To leave without saving, close the window twice."});
     wait_key();
     machine_.keyboard_repeat(EDIT_REPEAT_DELAY, EDIT_REPEAT_RATE);
     INSTRUCTIONS();
     return Next::Edit;
+}
+
+bool Editor::window_closed() {
+    const std::string name(FILENAME.data());
+    std::string why;
+    if (X_BYTE >= common::SCREEN_COLUMNS) {
+        // Where the quit is allowed, a close saves as the quit would.
+        machine_.keyboard_repeat_reset();
+        if (save_landscape(why)) {
+            std::cerr << "cragsmith: closed: the landscape is saved in " << name << "\n";
+            return true;
+        }
+        why = "The landscape could not be saved in " + name + ": " + why;
+    } else {
+        why = "The landscape is narrower than 80 columns and cannot be saved yet.";
+    }
+    std::cerr << "cragsmith: " << why << (why.ends_with('.') ? "" : ".")
+              << " Close again to discard it.\n";
+    machine_.vga().set_bit_mask(0xFF);
+    machine_.set_mode(platform::VideoMode::Text80);
+    show_lines({why, "", "Close the window again to leave without saving: the work is lost.",
+                "Press any key to go back to the editor."});
+    try {
+        wait_key();
+    } catch (const platform::WindowClosed&) {
+        std::cerr << "cragsmith: closed without saving; discarded: " << unsaved_work() << "\n";
+        return true;
+    }
+    machine_.keyboard_repeat(EDIT_REPEAT_DELAY, EDIT_REPEAT_RATE);
+    return false;
+}
+
+std::string Editor::unsaved_work() const {
+    const std::string name(FILENAME.data());
+    const std::string column = "column " + std::to_string(X_BYTE);
+    if (directory.FILE_FLAG[size_t(slot() + 1)] == 0) {
+        return "the new landscape for " + name + " (drawn to " + column + ")";
+    }
+    return "the changes to " + name + " since it was loaded (drawn to " + column + ")";
+}
+
+void Editor::show_lines(std::initializer_list<std::string> lines) {
+    int row = 0;
+    for (const std::string& line : lines) {
+        // Long lines go on over the next rows.
+        size_t at = 0;
+        do {
+            machine_.print_string(row++, 0, common::ERROR_ATTRIBUTE, line.substr(at, 80));
+            at += 80;
+        } while (at < line.size() && row < 25);
+        if (row >= 25) break;
+    }
 }
 
 }  // namespace editor

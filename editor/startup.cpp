@@ -1,5 +1,6 @@
 // Start-up: the title and the directory, the slot chosen and opened, and the description
 // editor. Then the instructions and the key loop.
+#include <iostream>
 #include <string>
 
 #include "common/landscape_file.h"
@@ -14,15 +15,30 @@ void Editor::run() {
     machine_.set_mode(platform::VideoMode::Text80);
     for (const PlacedText& text : DIRECTORY_TEXTS) print(text);
     common::LANDSCAPE_FILES(machine_, directory, common::EDITOR_EMPTY_TEXT);
+    tell_of_unfinished_saves();
     common::Selector& selector = directory.FILE_SELECTOR;
     common::PRINT_SELECTION(machine_, selector, common::CURRENT_ATTRIBUTE);
     do {
         common::SELECTION_LOOP(machine_, selector, directory.editor_form());
         FILENAME[7] = char('1' + selector.current_index % common::SLOTS);
     } while (!open_slot());
-    edit_description();
-    INSTRUCTIONS();
-    GET_KEY();
+    // A closed window (or SIGTERM) from here on is caught: the work is saved as the quit
+    // would, or kept until a second close says to throw it away.
+    try {
+        edit_description();
+        INSTRUCTIONS();
+        GET_KEY();
+        return;
+    } catch (const platform::WindowClosed&) {
+    }
+    while (!window_closed()) {
+        try {
+            INSTRUCTIONS();
+            GET_KEY();
+            return;
+        } catch (const platform::WindowClosed&) {
+        }
+    }
 }
 
 void Editor::START_NEW_LANDSCAPE() {
@@ -57,6 +73,13 @@ bool Editor::open_slot() {
     const common::LoadResult result = common::load_landscape(machine_.data(), s, tables_);
     if (result.loaded()) {
         resume_loaded_landscape();
+        // A landscape the user may not write is shown and can be edited, but the quit
+        // will not save it; say so before any work goes into it.
+        if (!machine_.data().writable(name)) {
+            machine_.print_string(
+                MESSAGE_ROW, 0, common::ERROR_ATTRIBUTE,
+                name + " is read-only: it can be viewed and edited, but not saved.");
+        }
         return true;
     }
     std::string why = result.status == common::LoadStatus::Damaged
@@ -66,6 +89,22 @@ bool Editor::open_slot() {
     machine_.print_string(MESSAGE_ROW, 0, common::ERROR_ATTRIBUTE, why.substr(0, 79));
     machine_.bell();
     return false;
+}
+
+void Editor::tell_of_unfinished_saves() {
+    std::string names;
+    for (int s = 0; s < common::SLOTS; ++s) {
+        const std::string name = common::slot_file_name(s) + ".new";
+        if (const auto found = machine_.data().find_entry(name)) {
+            names += (names.empty() ? "" : ", ") + found->filename().string();
+        }
+    }
+    if (names.empty()) return;
+    // A save that did not finish leaves its new file behind. For a new landscape that is
+    // the only copy of the work, so the user hears of it; it is never taken for the slot.
+    const std::string line = names + ": left by a save that did not finish, not loaded.";
+    std::cerr << "cragsmith: " << line << " It may hold unsaved work; rename it to keep it.\n";
+    machine_.print_string(UNFINISHED_ROW, 0, common::ERROR_ATTRIBUTE, line.substr(0, 79));
 }
 
 void Editor::set_description(std::string_view text) {

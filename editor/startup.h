@@ -10,7 +10,8 @@ namespace editor {
 
 constexpr int DESCRIPTION_CHARS = 76;
 constexpr uint8_t KEY_RIGHT = 0x4D, KEY_LEFT = 0x4B, KEY_BACKSPACE = 8;
-constexpr int MESSAGE_ROW = 18;  // our line for a slot that cannot be opened
+constexpr int MESSAGE_ROW = 18;    // our line for a slot that cannot be opened
+constexpr int UNFINISHED_ROW = 4;  // our line for the files of saves that did not finish
 // Keyboard repeat while editing: 500 ms before the first repeat, then 26.7 a second.
 constexpr uint8_t EDIT_REPEAT_DELAY = 1, EDIT_REPEAT_RATE = 1;
 

@@ -141,6 +141,7 @@ void Game::RESTART() {
     FAST_CYCLE = 0;
     NEW_MODULE_CYCLES = 0;
     MISSILE_COUNTER = 0;
+    landing_on_rubble = false;
     HSPEED = 0;
     VSPEED = 0;
     ROTATION = 0;

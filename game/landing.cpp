@@ -23,6 +23,8 @@ void LandingState::dump(std::ostream& out) const {
 }
 
 void Game::LANDING() {
+    const bool on_rubble = landing_on_rubble;
+    landing_on_rubble = false;
     // Only the upright module lands, and a landed module cannot turn.
     if (ROTATION != 0) return;
     const int touch_byte = BITE + TOUCH_ROW_BYTE;
@@ -41,11 +43,15 @@ void Game::LANDING() {
         LANDED = 1;
         VSPEED = 0;
         HSPEED = 0;
-        start(GameData::offset(Item::LANDED_SOUND));
+        // Mended: the touch-down on the rubble of a silo just destroyed leaves the bonus or
+        // champion message and its tune alone; they would otherwise be cut after a frame.
+        if (!on_rubble) start(GameData::offset(Item::LANDED_SOUND));
         CUT_THRUST = -1;
         THRUST_OFFSET = DEFAULT_THRUST;
-        BLOCK_MESSAGE = 0;
-        ERASE_MESSAGE();
+        if (!on_rubble) {
+            BLOCK_MESSAGE = 0;
+            ERASE_MESSAGE();
+        }
         const int column = static_cast<int16_t>(NEW_X_POS + NEW_X_OFFSET) >> 3;
         for (int m = column; m <= column + 2; ++m) {
             if (landscape.GUN_TABLE(m) != common::SILO_COLUMN) continue;
@@ -104,6 +110,7 @@ void Game::destroy_missile() {
                          SILO_SPARKS, SILO_SPARK_SPEED, SILO_SPARK_RISE);
     // The module now stands over the rubble and falls.
     LANDED = 0;
+    landing_on_rubble = true;
 }
 
 // One half of a shake: the view moves by rows and the module is drawn that much the other

@@ -22,6 +22,9 @@ struct LandingState {
     uint8_t LANDED = 0;           // 1 while the module stands on the ground
     uint8_t MISSILE_MAX = 0;      // frames on a silo that destroy it, set at each landing
     uint16_t TARGET_MISSILE = 0;  // the left column of the silo stood on
+    // Set when a silo has just been destroyed under the module, for the one LANDING that
+    // follows: the module stands on the rubble and touches down again at once.
+    bool landing_on_rubble = false;
 
     void dump(std::ostream& out) const;
 };

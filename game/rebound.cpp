@@ -137,9 +137,14 @@ void Game::COLLISION_SETUP() {
     SLOPE_ANGLE = slope_angle(data, landscape, column);
     const int16_t theta = motion_angle(data, HSPEED, VSPEED);
 
-    // A wreck that no direction frees within its 30 steps has no place to go: the program
-    // ends through EXIT, back in text mode with status 0.
-    if (!FIND_STARTING_POSITION(theta)) EXIT();
+    // Mended: a wreck that no direction frees within its 30 steps stays where it is and
+    // does not rebound; the crash sequence goes on from there, instead of the whole
+    // program ending in the middle of a game without a report card.
+    const bool freed = FIND_STARTING_POSITION(theta);
+    if (!freed) {
+        X_MODIFIER = 0;
+        Y_MODIFIER = 0;
+    }
 
     const auto wx = static_cast<int16_t>(X_POS + X_OFFSET);
     const auto wy = static_cast<int16_t>(Y_POS + Y_OFFSET);
@@ -153,8 +158,8 @@ void Game::COLLISION_SETUP() {
     const Rebound rebound = rebound_velocity(data, rho, HYPOTENUSE);
     H_FLAG = rebound.h_flag;
     V_FLAG = rebound.v_flag;
-    HSPEED = rebound.hspeed;
-    VSPEED = rebound.vspeed;
+    HSPEED = freed ? rebound.hspeed : int16_t{0};
+    VSPEED = freed ? rebound.vspeed : int16_t{0};
     // Kept as the 16-bit word it is: past 32767 (only the hardest crashes) it reads as a
     // negative spread, 65536 less, which the random sign of each share makes harmless.
     SPEED = static_cast<int16_t>(uint32_t{SPARK_HYPOTENUSE} * 8 / 10);

@@ -18,17 +18,28 @@ class DataDir {
 
     const std::filesystem::path& path() const { return dir_; }
 
-    // The file of that name in any case, if there is one.
+    // The file of that name in any case, if there is one: a regular file, or a symbolic
+    // link to one.
     std::optional<std::filesystem::path> find(std::string_view name) const;
     bool exists(std::string_view name) const { return find(name).has_value(); }
+    // Anything of that name in any case: also a folder, a device or a broken link, which
+    // can be neither read nor replaced as a file.
+    std::optional<std::filesystem::path> find_entry(std::string_view name) const;
+    // False when the file of that name is read-only: its permission bits allow no write
+    // at all, or this user may not write it.
+    bool writable(std::string_view name) const;
 
     // Opens the file for reading only and reads at most max_bytes from its start.
     // Nothing when it cannot be opened.
     std::optional<std::vector<uint8_t>> read(std::string_view name, size_t max_bytes) const;
 
     // Replaces the file with the bytes, or creates it. The bytes go to a new file beside
-    // it that is renamed over the old one only when the whole write succeeded, so a
-    // failed save leaves the old file as it was. On failure returns false and says why.
+    // it, NAME.new, that is renamed over the old one only when the whole write succeeded,
+    // so a failed save leaves the old file as it was. A symbolic link is saved through:
+    // its target is replaced, in the target's folder, and the link stays. The new file
+    // keeps the old one's permission bits. A read-only file, a NAME that is not a file,
+    // and a NAME.new already there (perhaps the only copy of an interrupted save) are
+    // refused and left alone. On failure returns false and says why.
     bool save(std::string_view name, std::span<const uint8_t> bytes, std::string& error) const;
 
   private:

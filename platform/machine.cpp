@@ -1,9 +1,38 @@
 #include "platform/machine.h"
 
+#include <signal.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 
 namespace platform {
+
+namespace {
+
+volatile std::sig_atomic_t close_signal = 0;
+
+extern "C" void note_close_signal(int) {
+    close_signal = 1;
+}
+
+// A close asked by a signal is taken at the next poll or wait, where the program can
+// act on it.
+void take_close_signal() {
+    if (close_signal == 0) return;
+    close_signal = 0;
+    throw WindowClosed{};
+}
+
+}  // namespace
+
+void close_on_signals() {
+    struct sigaction action {};
+    action.sa_handler = note_close_signal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
 
 Machine::Machine() {
     text_.reset(80);
@@ -96,6 +125,7 @@ std::string Machine::screen_dump() const {
 // --- keyboard
 
 std::optional<uint8_t> Machine::poll_key() {
+    take_close_signal();
     apply_script();
     if (!keys_.empty()) {
         const uint8_t key = keys_.front();
@@ -173,6 +203,7 @@ void Machine::advance(uint64_t tick) {
 }
 
 void Machine::wait_until(uint64_t tick) {
+    take_close_signal();
     advance(tick);
     if (frontend_) frontend_->frame_end(*this, tick);
 }

@@ -34,6 +34,11 @@ struct ProgramExit {     // the program ends itself (DOS function 4Ch)
 
 class Machine;
 
+// From now on SIGTERM and SIGHUP ask the program to close, as closing its window does:
+// the next key poll or wait throws WindowClosed, and the program decides what becomes of
+// its work.
+void close_on_signals();
+
 // What a window adds to the machine: showing it, real-time pacing, key events and the
 // speaker's sound. Headless runs have none. The machine calls it at the two kinds of
 // wait a program makes, always after the virtual clock has moved on to `tick`, so that

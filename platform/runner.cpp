@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -64,8 +66,8 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
 
 namespace {
 
-std::unique_ptr<std::ostream> open_output(const std::filesystem::path& path,
-                                          std::string_view what) {
+std::unique_ptr<std::ofstream> open_output(const std::filesystem::path& path,
+                                           std::string_view what) {
     auto out = std::make_unique<std::ofstream>(path, std::ios::binary);
     if (!*out) {
         std::cerr << "cannot write the " << what << " " << path.string() << "\n";
@@ -106,6 +108,11 @@ int run_checked(int argc, const char* const* argv, std::string_view name,
 
     Script script;
     if (options->input) {
+        if (std::filesystem::is_directory(*options->input, ec)) {
+            std::cerr << name << ": " << options->input->string()
+                      << ": line 1: a folder, not a script\n";
+            return 1;
+        }
         std::ifstream in(*options->input);
         if (!in) {
             std::cerr << name << ": cannot read the script " << options->input->string() << "\n";
@@ -118,14 +125,18 @@ int run_checked(int argc, const char* const* argv, std::string_view name,
         }
         script = std::move(*parsed);
     }
+    // The machine writes to these; whether every write reached the file is asked at the end.
+    std::vector<std::pair<std::ofstream*, std::string>> outputs;
     if (options->record) {
         auto out = open_output(*options->record, "recording");
         if (!out) return 1;
+        outputs.emplace_back(out.get(), "the recording " + options->record->string());
         machine.set_recorder(std::move(out));
     }
     if (options->sound_log) {
         auto out = open_output(*options->sound_log, "sound log");
         if (!out) return 1;
+        outputs.emplace_back(out.get(), "the sound log " + options->sound_log->string());
         machine.set_sound_log(std::move(out));
     }
     if (!options->headless) {
@@ -134,6 +145,7 @@ int run_checked(int argc, const char* const* argv, std::string_view name,
         machine.set_frontend(std::move(window));
     }
     machine.set_script(std::move(script), options->headless);
+    close_on_signals();
 
     int status = 0;
     std::unique_ptr<Program> program;
@@ -148,6 +160,13 @@ int run_checked(int argc, const char* const* argv, std::string_view name,
         status = exit.code;
     }
     machine.finish();
+    for (const auto& [out, what] : outputs) {
+        out->close();
+        if (out->fail()) {
+            std::cerr << name << ": cannot write " << what << "\n";
+            status = 1;
+        }
+    }
 
     if (options->dump_screen && !write_file(*options->dump_screen, machine.screen_dump()))
         status = 1;

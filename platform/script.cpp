@@ -119,7 +119,14 @@ std::optional<Script> parse_script(std::istream& in, std::string& error) {
             if (args.size() != 1) return fail(directive + " takes one count");
             const auto count = parse_count(args[0]);
             if (!count) return fail("bad count " + args[0]);
-            now += directive == "wait" ? *count * FRAME_TICKS : *count;
+            // Hardened: the script's time is bounded far below the clock's range, so no
+            // sum of waits can wrap it round and replay a different run.
+            const uint64_t step = directive == "wait" ? *count * FRAME_TICKS : *count;
+            if (step > MAX_SCRIPT_TICKS - now) {
+                return fail("the waits add up to more than " + std::to_string(MAX_SCRIPT_TICKS) +
+                            " ticks");
+            }
+            now += step;
         } else {
             return fail("unknown directive " + directive);
         }

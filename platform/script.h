@@ -13,6 +13,9 @@ namespace platform {
 
 constexpr uint64_t TIMER_HZ = 1193182;
 constexpr uint64_t FRAME_TICKS = 32768;  // half the timer's 65,536-tick cycle
+// The longest a script may last, about 122,000 years of play: the clock, 64 bits of
+// ticks, then still has room for any run that follows.
+constexpr uint64_t MAX_SCRIPT_TICKS = uint64_t{1} << 62;
 
 // The held modifier keys, as the bits of one mask.
 enum HeldKey : uint8_t { LCTRL = 1, LALT = 2, RCTRL = 4, RALT = 8 };

@@ -132,20 +132,26 @@ TEST_F(GroundCrash, EveryDirectionIsTriedBeforeGivingUp) {
     EXPECT_EQ(g->CRASH_Y, GROUND_Y - 24);
 }
 
-TEST_F(GroundCrash, WreckThatCannotBeFreedEndsTheProgramInTextMode) {
+TEST_F(GroundCrash, AWreckThatCannotBeFreedStaysWhereItIsAndTheCrashGoesOn) {
     // Buried 890 rows under the tops of its columns: no 30 steps lead out.
     raise_ground(0, 180, 100);
     place_module(400, 990);
     hit(0, 5000);
-    try {
-        g->COLLISION();
-        FAIL() << "the program went on";
-    } catch (const platform::ProgramExit& exit) {
-        EXPECT_EQ(exit.code, 0);
-    }
-    EXPECT_EQ(machine.mode(), platform::VideoMode::Text80);
-    EXPECT_EQ(g->DIG_ANGLE_MODIFIER, 330);
+    EXPECT_NO_THROW(g->COLLISION());
+    EXPECT_EQ(machine.mode(), platform::VideoMode::Graphics);
+    EXPECT_EQ(g->DIG_ANGLE_MODIFIER, 330);  // every direction was tried
     EXPECT_EQ(g->DIG_COUNTER, 30);
+    // No dig-out and no rebound: the wreck and its pieces stay put, the sparks fly from it.
+    EXPECT_EQ(g->X_MODIFIER, 0);
+    EXPECT_EQ(g->Y_MODIFIER, 0);
+    EXPECT_EQ(g->CRASH_X, 400);
+    EXPECT_EQ(g->CRASH_Y, 990);
+    EXPECT_EQ(g->HSPEED, 0);
+    EXPECT_EQ(g->VSPEED, 0);
+    EXPECT_EQ(g->SPARK_X_POS, g->X_POS + g->X_OFFSET + 8);
+    EXPECT_EQ(g->SPARK_Y_POS, g->Y_POS + g->Y_OFFSET + 11);
+    // The crash sequence carries on in the frames that follow.
+    for (int frame = 0; frame < 5; ++frame) EXPECT_NO_THROW(g->COLLISION());
 }
 
 }  // namespace

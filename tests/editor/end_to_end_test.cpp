@@ -66,6 +66,7 @@ struct Outcome {
     int status = -1;
     std::vector<uint8_t> file;  // landscp1, empty when not written
     std::string state;
+    std::string errors;         // what it said on standard error
     std::vector<uint8_t> page;  // the PBM's bits, lit = 1
     int bells = 0;
     int clicks = 0;
@@ -107,16 +108,18 @@ class EndToEnd : public ::testing::Test {
     Outcome play(Keys& keys) {
         const fs::path script = dir_ / "script";
         std::ofstream(script) << keys.str();
-        const std::string command = std::string(CRAGSMITH) + " --headless --data " +
-                                    (dir_ / "data").string() + " --input " + script.string() +
-                                    " --dump-state " + (dir_ / "state").string() +
-                                    " --dump-screen " + (dir_ / "screen").string() +
-                                    " --sound-log " + (dir_ / "sound").string();
+        const std::string command =
+            std::string(CRAGSMITH) + " --headless --data " + (dir_ / "data").string() +
+            " --input " + script.string() + " --dump-state " + (dir_ / "state").string() +
+            " --dump-screen " + (dir_ / "screen").string() + " --sound-log " +
+            (dir_ / "sound").string() + " 2> " + (dir_ / "errors").string();
         Outcome result;
         const int raw = std::system(command.c_str());
         result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         if (fs::is_regular_file(dir_ / "data" / "landscp1"))
             result.file = read_file(dir_ / "data" / "landscp1");
+        const auto errors = read_file(dir_ / "errors");
+        result.errors.assign(errors.begin(), errors.end());
         const auto state = read_file(dir_ / "state");
         result.state.assign(state.begin(), state.end());
         const auto screen = read_file(dir_ / "screen");
@@ -447,17 +450,81 @@ TEST_F(EndToEnd, EscShowsTheInstructionsAndThenTheWindowAgain) {
 }
 
 TEST_F(EndToEnd, AFailedSaveIsToldAndTheEditingGoesOn) {
-    fs::create_directory(dir_ / "data" / "landscp1");  // nothing can replace it
+    fs::create_directory(dir_ / "data" / "landscp1.new");  // nothing can be saved
     Keys keys;
     keys.start().columns(80).key("q").key("<Space>").key("<Esc>").key("<Right>");
     const Outcome run = play(keys.then_stop(400));  // the clicks take 243 frames
     EXPECT_EQ(run.status, 3);
-    EXPECT_TRUE(fs::is_directory(dir_ / "data" / "landscp1"));
-    // Back in the editing window after the message: the Right drew in the closing column.
-    EXPECT_EQ(run.value("X_BYTE"), 81);
+    EXPECT_FALSE(fs::exists(dir_ / "data" / "landscp1"));
+    EXPECT_NE(run.errors.find("cragsmith: cannot save landscp1: landscp1.new is in the way"),
+              std::string::npos)
+        << run.errors;
+    // Back in the editing window after the message, with the cursor where the quit found
+    // it: the Right drew the second pixel of column 80.
+    EXPECT_EQ(run.value("X_BYTE"), 80);
     EXPECT_EQ(run.value("BIT"), 1);
     ASSERT_FALSE(run.page.empty());
     EXPECT_TRUE(run.lit(79 * 8 + 1, 240));  // the view: columns 2 to 81
+}
+
+// A file the user may not write is loaded and can be edited, but the quit refuses to
+// save over it, on the screen and on standard error, and the file keeps its bytes and
+// its mode. (The test marks it read-only by its bits, which hold even for root.)
+TEST_F(EndToEnd, AReadOnlyLandscapeIsEditedButNotSavedOver) {
+    Keys draw;
+    draw.start().columns(81).key("q");
+    ASSERT_EQ(play(draw).status, 0);
+    const std::vector<uint8_t> saved = data("landscp1");
+    fs::permissions(dir_ / "data" / "landscp1", fs::perms(0444));
+
+    Keys look;
+    look.key("<Enter>");
+    const Outcome told = play(look.then_stop());
+    ASSERT_EQ(told.rows.size(), 51u);
+    EXPECT_EQ(told.rows[18].substr(0, 66),
+              "landscp1 is read-only: it can be viewed and edited, but not saved.");
+
+    Keys edit;
+    edit.start().columns(3).key("q");
+    const Outcome refused = play(edit.then_stop(400));
+    EXPECT_EQ(refused.status, 3);
+    ASSERT_EQ(refused.rows.size(), 51u);
+    EXPECT_EQ(refused.rows[0].substr(0, 45), "The landscape could not be saved in landscp1:");
+    EXPECT_EQ(refused.rows[1].substr(0, 21), "landscp1 is read-only");
+    EXPECT_NE(refused.errors.find("cragsmith: cannot save landscp1: landscp1 is read-only"),
+              std::string::npos)
+        << refused.errors;
+    EXPECT_EQ(data("landscp1"), saved);
+    EXPECT_EQ(fs::status(dir_ / "data" / "landscp1").permissions() & fs::perms::all,
+              fs::perms(0444));
+}
+
+// A new file left behind by a save that did not finish is named at the start, and never
+// taken for the slot's landscape.
+TEST_F(EndToEnd, AFileLeftByAnUnfinishedSaveIsToldAtTheStart) {
+    write_data("landscp3.new", std::vector<uint8_t>(common::LANDSCAPE_BYTES, 0));
+    Keys keys;
+    const Outcome run = play(keys.then_stop());
+    ASSERT_EQ(run.rows.size(), 51u);
+    EXPECT_EQ(run.rows[4].find("landscp3.new: left by a save that did not finish, not loaded."),
+              0u);
+    EXPECT_EQ(run.rows[13].substr(3, 76), run.rows[11].substr(3, 76));  // shown as <empty>
+    EXPECT_NE(run.errors.find("landscp3.new: left by a save that did not finish"),
+              std::string::npos)
+        << run.errors;
+}
+
+// A folder under a slot's name is refused like a damaged file, never drawn into.
+TEST_F(EndToEnd, AFolderInASlotIsRefused) {
+    fs::create_directory(dir_ / "data" / "landscp1");
+    Keys keys;
+    keys.key("<Enter>");
+    const Outcome run = play(keys.then_stop());
+    EXPECT_EQ(run.bells, 1);
+    ASSERT_EQ(run.rows.size(), 51u);
+    EXPECT_NE(run.rows[11].find("<damaged: not a file>"), std::string::npos) << run.rows[11];
+    EXPECT_EQ(run.value("FILE_SELECTOR"), 0);
+    EXPECT_TRUE(fs::is_directory(dir_ / "data" / "landscp1"));
 }
 
 }  // namespace

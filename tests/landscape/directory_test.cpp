@@ -155,3 +155,28 @@ TEST_F(DirectoryScreen, DamagedFilesShowWhyAndCannotBeChosen) {
     common::SELECTION_LOOP(machine, editor.FILE_SELECTOR, editor.editor_form());
     EXPECT_EQ(editor.FILE_SELECTOR.current_index, 4);  // slot 5, empty
 }
+
+// A folder, or a link to nowhere, under a slot's name is neither a landscape nor an
+// empty slot: the editor would draw there and never be able to save.
+TEST_F(DirectoryScreen, AFolderOrABrokenLinkInASlotIsUnusableNotEmpty) {
+    std::filesystem::create_directory(dir.path() / "landscp1");
+    std::filesystem::create_symlink(dir.path() / "nowhere", dir.path() / "LANDSCP2");
+    for (const auto form : {DirectoryForm::Game, DirectoryForm::Editor}) {
+        Directory directory(form);
+        common::LANDSCAPE_FILES(machine, directory, common::EDITOR_EMPTY_TEXT);
+        for (size_t s = 0; s < 2; ++s) {
+            EXPECT_EQ(directory.check[s].rule, common::LandscapeRule::NotAFile) << s;
+            EXPECT_EQ(directory.damaged[s], 1) << s;
+        }
+        const int column = form == DirectoryForm::Game ? 2 : 3;
+        const int row = form == DirectoryForm::Game ? 12 : 11;
+        EXPECT_NE(line(machine, row, column, column + 75).find("<damaged: not a file>"),
+                  std::string::npos);
+        EXPECT_EQ(directory.damaged[2], 0);
+    }
+    Directory editor(DirectoryForm::Editor);
+    common::LANDSCAPE_FILES(machine, editor, common::EDITOR_EMPTY_TEXT);
+    keys("<Enter> <Down> <Enter> <Down> <Enter>");
+    common::SELECTION_LOOP(machine, editor.FILE_SELECTOR, editor.editor_form());
+    EXPECT_EQ(editor.FILE_SELECTOR.current_index, 2);  // slots 1 and 2 refused
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -161,4 +162,97 @@ TEST_F(FailedSave, ASuccessfulSaveReplacesTheFileAndGoesOn) {
     machine.set_data_dir(platform::DataDir(dir_.path()));
     common::save_landscape_or_exit(machine, 4, *new_);
     EXPECT_EQ(dir_.read("landscp5"), file_of(*new_));
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+mode_t mode_of(const fs::path& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+}  // namespace
+
+// A slot file that is a link to a landscape kept elsewhere: the save changes that
+// landscape, in its own folder, and the slot stays a link to it.
+TEST(SafeSave, ALinkedSlotSavesToItsTargetAndStaysALink) {
+    TempDir dir;
+    TempDir elsewhere;
+    const auto old = sample::varied();
+    elsewhere.write("valley", file_of(*old));
+    fs::create_symlink(elsewhere.path() / "valley", dir.path() / "landscp2");
+    const auto changed = sample::Builder().column(9).close(100);
+    std::string error;
+    ASSERT_TRUE(common::save_landscape(platform::DataDir(dir.path()), 1, *changed, error)) << error;
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "landscp2"));
+    EXPECT_EQ(elsewhere.read("valley"), file_of(*changed));
+    EXPECT_FALSE(fs::exists(dir.path() / "landscp2.new"));
+    EXPECT_FALSE(fs::exists(elsewhere.path() / "valley.new"));
+}
+
+// The new file takes the old one's permission bits; a file with no write bit at all is
+// read-only, even for a user the system lets write anything, and is refused.
+TEST(SafeSave, PermissionBitsAreKeptAndAReadOnlyFileIsRefused) {
+    TempDir dir;
+    const platform::DataDir data(dir.path());
+    const auto old = sample::varied();
+    const auto changed = sample::Builder().column(9).close(100);
+    std::string error;
+
+    dir.write("landscp1", file_of(*old));
+    fs::permissions(dir.path() / "landscp1", fs::perms(0640));
+    ASSERT_TRUE(common::save_landscape(data, 0, *changed, error)) << error;
+    EXPECT_EQ(mode_of(dir.path() / "landscp1"), 0640u);
+
+    dir.write("landscp2", file_of(*old));
+    fs::permissions(dir.path() / "landscp2", fs::perms(0444));
+    EXPECT_FALSE(data.writable("landscp2"));
+    EXPECT_TRUE(data.writable("landscp1"));
+    EXPECT_FALSE(common::save_landscape(data, 1, *changed, error));
+    EXPECT_EQ(error, "landscp2 is read-only");
+    EXPECT_EQ(dir.read("landscp2"), file_of(*old));
+    EXPECT_EQ(mode_of(dir.path() / "landscp2"), 0444u);
+    EXPECT_FALSE(fs::exists(dir.path() / "landscp2.new"));
+}
+
+// Whatever already stands at the new file's name is neither followed nor reused nor
+// removed: a link there does not lead the save to another file, and a file left by an
+// interrupted save, perhaps the only copy of that work, is kept.
+TEST(SafeSave, AnythingAtTheNewFilesNameIsLeftAloneAndTheSaveRefused) {
+    TempDir dir;
+    const platform::DataDir data(dir.path());
+    const auto old = sample::varied();
+    const auto changed = sample::Builder().column(9).close(100);
+    const std::vector<uint8_t> victim(100, 0x11);
+    dir.write("victim", victim);
+    dir.write("landscp3", file_of(*old));
+    fs::create_symlink(dir.path() / "victim", dir.path() / "landscp3.new");
+    std::string error;
+    EXPECT_FALSE(common::save_landscape(data, 2, *changed, error));
+    EXPECT_NE(error.find("landscp3.new is in the way"), std::string::npos) << error;
+    EXPECT_EQ(dir.read("victim"), victim);
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "landscp3.new"));
+    EXPECT_FALSE(fs::is_symlink(dir.path() / "landscp3"));
+    EXPECT_EQ(dir.read("landscp3"), file_of(*old));
+
+    // A new slot whose last save was cut short: the stale file is not its landscape.
+    dir.write("landscp4.new", file_of(*old));
+    auto tables = std::make_unique<Landscape>();
+    EXPECT_EQ(common::load_landscape(data, 3, *tables).status, LoadStatus::Missing);
+    EXPECT_FALSE(common::save_landscape(data, 3, *changed, error));
+    EXPECT_EQ(dir.read("landscp4.new"), file_of(*old));
+    EXPECT_FALSE(fs::exists(dir.path() / "landscp4"));
+}
+
+TEST(SafeSave, AFolderInTheSlotIsNotReplaced) {
+    TempDir dir;
+    fs::create_directory(dir.path() / "landscp6");
+    const auto changed = sample::Builder().column(9).close(100);
+    std::string error;
+    EXPECT_FALSE(common::save_landscape(platform::DataDir(dir.path()), 5, *changed, error));
+    EXPECT_EQ(error, "landscp6 is not a file that can be replaced");
+    EXPECT_TRUE(fs::is_directory(dir.path() / "landscp6"));
 }

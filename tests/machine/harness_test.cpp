@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,17 +30,21 @@ class Harness : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // Runs the probe headless on the script; returns its exit status.
-    int run(const std::string& script, const std::string& extra = "") {
+    // Runs the probe headless on the script; returns its exit status. What it says on
+    // standard error is kept in errors().
+    int run(const std::string& script, const std::string& extra = "",
+            const std::string& input = "") {
         std::ofstream(dir / "in.txt") << script;
-        const std::string command = std::string(HARNESS_PROBE) + " --headless --data " +
-                                    dir.string() + " --input " + (dir / "in.txt").string() +
-                                    " --dump-state " + (dir / "state.txt").string() +
-                                    " --dump-screen " + (dir / "screen").string() + " " + extra;
+        const std::string command =
+            std::string(HARNESS_PROBE) + " --headless --data " + dir.string() + " --input " +
+            (input.empty() ? (dir / "in.txt").string() : input) + " --dump-state " +
+            (dir / "state.txt").string() + " --dump-screen " + (dir / "screen").string() + " " +
+            extra + " 2> " + (dir / "errors.txt").string();
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::string state() { return slurp(dir / "state.txt"); }
+    std::string errors() { return slurp(dir / "errors.txt"); }
 
     fs::path dir;
 };
@@ -114,6 +119,33 @@ TEST_F(Harness, BadScriptsAndOptionsAreRefusedWithStatus1) {
     EXPECT_EQ(run("jump 3\n"), 1);
     EXPECT_EQ(run("key <Nope>\n"), 1);
     EXPECT_EQ(run("key q\n", "--no-such-option"), 1);
+}
+
+// An output that cannot be written whole is a failure, told in one line, as a dump is.
+TEST_F(Harness, ARecordingOrSoundLogOnAFullDiskFailsWithStatus1) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    for (const std::string option : {"--record", "--sound-log", "--dump-state"}) {
+        EXPECT_EQ(run("key t\nwait 2\nkey a\nwait 3\nkey q\n", option + " /dev/full"), 1) << option;
+        const std::string said = errors();
+        EXPECT_NE(said.find("cannot write"), std::string::npos) << option << ": " << said;
+        EXPECT_NE(said.find("/dev/full"), std::string::npos) << option << ": " << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << option << ": " << said;
+    }
+}
+
+TEST_F(Harness, AFolderOrWaitsPastTheClocksRangeAreRefusedWithTheLine) {
+    fs::create_directory(dir / "scripts");
+    EXPECT_EQ(run("", "", (dir / "scripts").string()), 1);
+    EXPECT_EQ(errors(), "harness_probe: " + (dir / "scripts").string() +
+                            ": line 1: a folder, not a script\n");
+
+    // Each wait alone is in range; together they would wrap a 64-bit clock.
+    std::string script;
+    for (int i = 0; i < 600; ++i) script += "wait 999999999999\n";
+    EXPECT_EQ(run(script + "key q\n"), 1);
+    const std::string said = errors();
+    EXPECT_NE(said.find("in.txt: line 141: the waits add up to more than"), std::string::npos)
+        << said;
 }
 
 TEST_F(Harness, ARecordedRunReplaysToTheSameDumps) {

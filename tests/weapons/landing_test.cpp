@@ -238,5 +238,51 @@ TEST_F(Silo, TheLastSiloShowsTheChampionMessageInstead) {
     EXPECT_EQ(g->SOUND_DATA, GameData::offset(Item::CHAMPION_SOUND));
 }
 
+// The module stands on the rubble's top row and touches down again in the next frame.
+// That touch-down lands as any other, but the message and the tune of the destruction
+// play on; a later touch-down takes them down as usual.
+TEST_F(Silo, TheTouchDownOnFreshRubbleKeepsTheMessageAndTheTune) {
+    struct Case {
+        uint16_t missiles;
+        Item message;
+        Item tune;
+    };
+    for (const Case c : {Case{2, Item::NEW_MODULE_MESSAGE, Item::MISSILE_EXPLOSION_SOUND},
+                         Case{1, Item::C_MESSAGE, Item::CHAMPION_SOUND}}) {
+        machine = std::make_unique<platform::Machine>();
+        g = std::make_unique<Game>(*machine);
+        SetUp();
+        g->MISSILES = c.missiles;
+        g->MISSILES_WASTED = 3;
+        g->LANDING();
+        stand(49);
+        ASSERT_EQ(g->LANDED, 0);
+        const uint16_t tune = g->SOUND_DATA;
+        EXPECT_EQ(g->BLOCK_MESSAGE, g->message(c.message));
+        ASSERT_GE(tune, GameData::offset(c.tune));
+
+        g->VSPEED = 40;  // a frame of gravity
+        g->HSPEED = 0;
+        machine->vga().page()[g->BITE + TOUCH_ROW_BYTE] = 0xFF;
+        g->LANDING();
+        EXPECT_EQ(g->LANDED, 1);
+        EXPECT_EQ(g->VSPEED, 0);
+        EXPECT_EQ(g->CUT_THRUST, -1);
+        EXPECT_EQ(g->BLOCK_MESSAGE, g->message(c.message));
+        EXPECT_EQ(g->SOUND_DATA, tune);
+
+        // Lifted off, and down again: now the landing sound and no message.
+        machine->vga().page()[g->BITE + TOUCH_ROW_BYTE] = 0;
+        g->LANDING();
+        ASSERT_EQ(g->LANDED, 0);
+        g->VSPEED = 40;
+        machine->vga().page()[g->BITE + TOUCH_ROW_BYTE] = 0xFF;
+        g->LANDING();
+        EXPECT_EQ(g->LANDED, 1);
+        EXPECT_EQ(g->BLOCK_MESSAGE, 0);
+        EXPECT_EQ(g->SOUND_DATA, GameData::offset(Item::LANDED_SOUND));
+    }
+}
+
 }  // namespace
 }  // namespace weapons_test
