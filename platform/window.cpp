@@ -445,6 +445,7 @@ void SdlWindow::pause(Machine& machine) {
     view_.show_pointer();
     if (audio_) SDL_PauseAudioDevice(audio_, 1);
     while (paused_) {
+        take_close_signal();
         view_.show(machine, cursor_on_, true);
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, static_cast<int>(REDRAW_INTERVAL_NS / 1'000'000))) {

@@ -26,14 +26,13 @@ constexpr uint64_t FRAME = platform::FRAME_TICKS;
 class ClosingWindow : public platform::Frontend {
   public:
     explicit ClosingWindow(std::vector<uint64_t> closes) : closes_(std::move(closes)) {}
-    void pump(platform::Machine& machine) override {
+    void key_poll(platform::Machine& machine, uint64_t) override {
         if (next_ < closes_.size() && machine.now() >= closes_[next_]) {
             ++next_;
             throw platform::WindowClosed{};
         }
     }
-    void present(const platform::Machine&) override {}
-    void sleep_until(platform::Machine&, uint64_t) override {}
+    void frame_end(platform::Machine&, uint64_t) override {}
     void speaker(bool, uint16_t) override {}
 
   private:
