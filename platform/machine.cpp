@@ -16,6 +16,8 @@ extern "C" void note_close_signal(int) {
     close_signal = 1;
 }
 
+}  // namespace
+
 // A close asked by a signal is taken at the next poll or wait, where the program can
 // act on it.
 void take_close_signal() {
@@ -23,8 +25,6 @@ void take_close_signal() {
     close_signal = 0;
     throw WindowClosed{};
 }
-
-}  // namespace
 
 void close_on_signals() {
     struct sigaction action {};

@@ -38,6 +38,9 @@ class Machine;
 // the next key poll or wait throws WindowClosed, and the program decides what becomes of
 // its work.
 void close_on_signals();
+// Throws WindowClosed when such a signal has come; for a wait that does not return to the
+// machine for a long while, such as a paused window's.
+void take_close_signal();
 
 // What a window adds to the machine: showing it, real-time pacing, key events and the
 // speaker's sound. Headless runs have none. The machine calls it at the two kinds of

@@ -63,12 +63,38 @@ int screenshot_height(const ShownScreen& shown) {
     return shown.mode == VideoMode::Graphics ? SCREEN_HEIGHT : TEXT_ROWS * FONT_HEIGHT;
 }
 
+namespace {
+
+// What one PNG is made of.
+struct PngPicture {
+    bool graphics = false;  // one bit a pixel, grey; else 8-bit palette indices
+    png_uint_32 width = 0, height = 0;
+    const png_color* palette = nullptr;
+    png_bytepp rows = nullptr;
+};
+
+// The part that libpng leaves by a jump on an error: nothing here has a destructor, and
+// nothing local is used after the jump.
+bool write_picture(png_structp png, png_infop info, std::FILE* out, const PngPicture& picture) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_init_io(png, out);
+    png_set_IHDR(png, info, picture.width, picture.height, picture.graphics ? 1 : 8,
+                 picture.graphics ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!picture.graphics) png_set_PLTE(png, info, picture.palette, 16);
+    png_write_info(png, info);
+    png_write_rows(png, picture.rows, picture.height);
+    png_write_end(png, info);
+    return true;
+}
+
+}  // namespace
+
 bool write_png(const ShownScreen& shown, std::FILE* out, std::string& error) {
     const bool graphics = shown.mode == VideoMode::Graphics;
     const int width = screenshot_width(shown);
-    // volatile: an optimised build otherwise warns that the error jump below may clobber it.
-    const volatile int height = screenshot_height(shown);
-    // Everything with a destructor is made before the jump point that errors come back to.
+    const int height = screenshot_height(shown);
+    // The graphics page goes as it stands, a set bit white; the text screen as colours.
     const std::vector<uint8_t> pixels = graphics ? std::vector<uint8_t>() : text_pixels(shown);
     std::vector<png_color> palette(16);
     for (size_t i = 0; i < palette.size(); ++i) {
@@ -76,41 +102,25 @@ bool write_png(const ShownScreen& shown, std::FILE* out, std::string& error) {
                       static_cast<png_byte>(TEXT_PALETTE[i] >> 8),
                       static_cast<png_byte>(TEXT_PALETTE[i])};
     }
-    std::vector<png_const_bytep> rows(static_cast<size_t>(height));
+    std::vector<png_bytep> rows(static_cast<size_t>(height));
     for (int y = 0; y < height; ++y) {
-        rows[static_cast<size_t>(y)] =
-            graphics ? &shown.page[static_cast<size_t>(y) * BYTES_PER_ROW]
-                     : &pixels[static_cast<size_t>(y) * static_cast<size_t>(width)];
+        const uint8_t* row = graphics
+                                 ? &shown.page[static_cast<size_t>(y) * BYTES_PER_ROW]
+                                 : &pixels[static_cast<size_t>(y) * static_cast<size_t>(width)];
+        rows[static_cast<size_t>(y)] = const_cast<png_bytep>(row);  // libpng only reads them
     }
     PngError failure;
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, on_png_error, on_png_warning);
-    if (!png) {
-        error = "out of memory";
-        return false;
-    }
-    png_infop info = png_create_info_struct(png);
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    const PngPicture picture{graphics, static_cast<png_uint_32>(width),
+                             static_cast<png_uint_32>(height), palette.data(), rows.data()};
+    const bool written = info && write_picture(png, info, out, picture);
+    png_destroy_write_struct(&png, &info);
+    if (!written) {
         error = failure.message.empty() ? "out of memory" : failure.message;
         return false;
     }
-    png_init_io(png, out);
-    if (graphics) {
-        // One bit a pixel, a set bit white: the page's own bytes, row by row.
-        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
-                     1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                     PNG_FILTER_TYPE_DEFAULT);
-    } else {
-        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
-                     8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                     PNG_FILTER_TYPE_DEFAULT);
-        png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-    }
-    png_write_info(png, info);
-    png_write_rows(png, const_cast<png_bytepp>(rows.data()), static_cast<png_uint_32>(height));
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
     if (std::fflush(out) != 0 || std::ferror(out)) {
         error = std::strerror(errno);
         return false;

@@ -421,8 +421,13 @@ void SdlWindow::window_event(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_LEAVE:
             view_.show_pointer();
             break;
-        default:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
             view_.expose();
+            break;
+        default:
             break;
     }
 }
@@ -475,6 +480,7 @@ void SdlWindow::pause(Machine& machine) {
     view_.show_pointer();
     if (audio_) SDL_PauseAudioDevice(audio_, 1);
     while (paused_) {
+        take_close_signal();
         view_.show(machine, cursor_on_, true);
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, static_cast<int>(REDRAW_INTERVAL_NS / 1'000'000))) {
@@ -535,7 +541,7 @@ void SdlWindow::sleep_until(Machine& machine, uint64_t tick, bool frame) {
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, static_cast<int>(chunk_ms))) {
             handle(event, machine);
-            if (paused_) pause(machine);
+            if (paused_) drain_events(machine);  // lets go of the held keys, then pauses
         }
     }
 }

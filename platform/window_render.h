@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <span>
-#include <vector>
 
 #include "platform/machine.h"
 
@@ -31,8 +30,5 @@ constexpr int CURSOR_BLINK_MS = 229;  // each half of the blink: 32 frames at 70
 // Draws the machine's current screen as 0xRRGGBB pixels, row after row.
 void render_screen(const Machine& machine, std::span<uint32_t, SCREEN_PIXELS> pixels,
                    bool cursor_on = false);
-
-// What the picture is made of, to tell cheaply whether it has changed since it was drawn.
-void screen_signature(const Machine& machine, bool cursor_on, std::vector<uint8_t>& out);
 
 }  // namespace platform

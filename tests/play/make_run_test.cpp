@@ -96,6 +96,7 @@ class MakeRun : public testing::Test {
     // off for this run; the headless tests check the same program code for leaks.
     std::vector<std::string> env() const {
         return {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
+                test_support::runtime_dir_setting(dir_),
                 std::string("LSAN_OPTIONS=suppressions=") + LSAN_SUPPRESSIONS,
                 "XDG_CONFIG_HOME=" + (dir_ / "config").string()};
     }
@@ -116,7 +117,7 @@ TEST_F(MakeRun, TheGameOpensItsWindowInPlayAndQuitsOnQ) {
     const fs::path log = dir_ / "orbiment.log";
     if (installed("xdotool")) {
         Child game({ORBIMENT}, env(), log, -1, play_);
-        ASSERT_EQ(x("xdotool search --sync --name '^orbiment' > " + (dir_ / "window.id").string()),
+        ASSERT_EQ(x("xdotool search --sync --name '^Orbiment$' > " + (dir_ / "window.id").string()),
                   0)
             << "no window; " << read_text(log);
         std::string id = read_text(dir_ / "window.id");

@@ -196,6 +196,31 @@ TEST(Painter, PaintsOnlyThePageRowsThatChanged) {
     ASSERT_EQ(resized.size(), 1u);
 }
 
+// A text screen is painted again when a cell, the cursor's blink or its place changes,
+// and not otherwise; so is a page after a mode change.
+TEST(Painter, RepaintsTextOnlyWhenItChanged) {
+    Machine machine;
+    const Layout layout = fit_layout(SCREEN_WIDTH, SCREEN_HEIGHT);
+    Surface surface(SCREEN_WIDTH, SCREEN_HEIGHT);
+    Painter painter(rgb_colours());
+    const auto paint = [&](bool cursor_on) {
+        return !painter.paint(machine, cursor_on, layout, surface.pixels(), false).empty();
+    };
+    EXPECT_TRUE(paint(false));
+    EXPECT_FALSE(paint(false));
+    machine.print_string(24, 78, 0x07, "x");
+    EXPECT_TRUE(paint(false));
+    EXPECT_TRUE(paint(true));  // the cursor's blink
+    machine.set_cursor(0, 0);
+    EXPECT_TRUE(paint(true));  // and its move
+    EXPECT_FALSE(paint(true));
+    machine.set_mode(VideoMode::Graphics);  // a blank page after the text
+    EXPECT_TRUE(paint(true));
+    EXPECT_FALSE(paint(true));
+    machine.vga().GRAPHIC_POINT(639, 479, 0xFF);
+    EXPECT_TRUE(paint(true));
+}
+
 TEST(Banner, SitsInTheMiddleOfThePictureInWholeCells) {
     Surface surface(1366, 768);
     const Layout layout = fit_layout(1366, 768);

@@ -91,23 +91,5 @@ TEST_F(Picture, GraphicsPixelsLitWhite) {
     EXPECT_EQ(at(7, 0), DARK_PIXEL);
 }
 
-TEST_F(Picture, SignatureTellsAChange) {
-    std::vector<uint8_t> before, after;
-    screen_signature(machine, false, before);
-    machine.print_string(24, 78, 0x07, "x");
-    screen_signature(machine, false, after);
-    EXPECT_NE(before, after);
-    screen_signature(machine, true, before);  // the cursor's blink
-    EXPECT_NE(before, after);
-    machine.set_cursor(0, 0);
-    screen_signature(machine, true, after);  // and its move
-    EXPECT_NE(before, after);
-    machine.set_mode(VideoMode::Graphics);
-    screen_signature(machine, false, before);
-    machine.vga().GRAPHIC_POINT(639, 479, 0xFF);
-    screen_signature(machine, false, after);
-    EXPECT_NE(before, after);
-}
-
 }  // namespace
 }  // namespace platform
