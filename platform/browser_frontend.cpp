@@ -45,6 +45,29 @@ int64_t real_ns() {
     return static_cast<int64_t>(emscripten_get_now() * 1e6);
 }
 
+// What the picture is made of, to tell cheaply whether it has changed since it was drawn.
+void screen_signature(const Machine& machine, bool cursor_on, std::vector<uint8_t>& out) {
+    out.clear();
+    out.push_back(static_cast<uint8_t>(machine.mode()));
+    if (machine.mode() == VideoMode::Graphics) {
+        const auto page = machine.vga().page();
+        out.insert(out.end(), page.begin(), page.end());
+        return;
+    }
+    const TextScreen& text = machine.text();
+    out.push_back(static_cast<uint8_t>(text.columns()));
+    out.push_back(cursor_on);
+    out.push_back(static_cast<uint8_t>(text.cursor_row()));
+    out.push_back(static_cast<uint8_t>(text.cursor_col()));
+    for (int row = 0; row < TEXT_ROWS; ++row) {
+        for (int col = 0; col < text.columns(); ++col) {
+            const Cell cell = text.cell(row, col);
+            out.push_back(cell.ch);
+            out.push_back(cell.attr);
+        }
+    }
+}
+
 class BrowserScreen final : public Frontend {
   public:
     BrowserScreen(const Settings& player, bool held_keys);
