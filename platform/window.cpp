@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/runner.h"
@@ -188,6 +190,29 @@ uint8_t held_from_keyboard() {
     return mask;
 }
 
+// SDL's video, on a display that shows something. Left to itself, SDL falls back to its
+// invisible "offscreen" driver when the display does not answer, and the program would
+// run unseen; that is taken only when asked for by name (SDL_VIDEODRIVER). A display that
+// is slow to answer at start-up (a busy X server) is asked again for a moment.
+bool init_video(std::string& error) {
+    const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    for (int attempt = 0;; ++attempt) {
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            error = SDL_GetError();
+            return false;
+        }
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const std::string_view name = driver ? driver : "";
+        if (chosen || (name != "offscreen" && name != "dummy")) return true;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (attempt == 5) {
+            error = "no display answers";
+            return false;
+        }
+        SDL_Delay(300);
+    }
+}
+
 class SdlWindow final : public Frontend {
   public:
     SdlWindow() = default;
@@ -264,10 +289,7 @@ bool SdlWindow::open(std::string_view name, std::string_view title, const Window
     controls_ = Controls(player.bindings);
     volume_ = player.volume;
     virtual_pad_ = VirtualPad::from_environment();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        error = SDL_GetError();
-        return false;
-    }
+    if (!init_video(error)) return false;
     // Without game controller support the keyboard still plays.
     if (held_keys_) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (!view_.open(title, settings, std::move(changed), error)) return false;

@@ -617,5 +617,23 @@ TEST(NoDisplay, OpenWindowSaysToRunHeadless) {
     fs::remove(log);
 }
 
+// A display that does not answer, and no driver named: SDL would fall back to its
+// invisible offscreen driver and the program would run unseen; it must say so and stop.
+TEST(NoDisplay, NoInvisibleWindowWhenTheDisplayDoesNotAnswer) {
+    const fs::path dir =
+        fs::path(testing::TempDir()) / ("silent_display_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    Child demo(
+        {MACHINE_DEMO},
+        {"DISPLAY=:97", "WAYLAND_DISPLAY=", "SDL_AUDIODRIVER=dummy",
+         "XDG_CONFIG_HOME=" + (dir / "config").string(), test_support::runtime_dir_setting(dir),
+         std::string("LSAN_OPTIONS=suppressions=") + LSAN_SUPPRESSIONS},
+        dir / "demo.log");
+    EXPECT_EQ(demo.wait(20s), 1);
+    EXPECT_NE(read_file(dir / "demo.log").find("no display answers"), std::string::npos)
+        << read_file(dir / "demo.log");
+    fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace platform
