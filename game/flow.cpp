@@ -1,6 +1,8 @@
 // The program's path: start-up, the option menu, loading the landscape, the game set-up,
 // each module's RESTART, the report card, and EXIT.
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 #include "common/landscape_file.h"
 #include "common/menu.h"
@@ -118,28 +120,168 @@ void Game::game_setup() {
     SET_STARTING_POSITION();
 }
 
+namespace {
+
+// What RESTART does with a field when a new module takes over.
+struct Stays {};
+template <class T>
+struct RestartsAt {
+    T value;
+};
+
+// The game's state field by field, once: the dump shows the fields in this order under
+// these names, and RESTART sets the ones marked RESTARTS for each new module. A field of
+// our own that the dump leaves out has an empty name.
+template <class Self, class Visit>
+void for_each_field(Self& game, Visit&& visit) {
+    constexpr Stays stays;
+#define STAYS(part, name) visit(#name, game.part.name, stays)
+#define RESTARTS(part, name, value) visit(#name, game.part.name, RestartsAt{value})
+    STAYS(random, RANDOM_SUM);
+    STAYS(random, RANDOMNESS_COUNTER);
+    STAYS(random, RANDOM1);
+    STAYS(random, RANDOM);
+    STAYS(tune, SOUND_DATA);
+    visit("SOUND_FLAG", static_cast<int8_t>(game.tune.SOUND_FLAG), stays);
+    visit("CURRENT_LANDSCAPE", game.directory.CURRENT_LANDSCAPE, stays);
+    visit("FILE_SELECTOR", game.directory.FILE_SELECTOR.current_index, stays);
+    visit("DIFFICULTY_SELECTOR", game.DIFFICULTY_SELECTOR.current_index, stays);
+    visit("GRAVITY_SELECTOR", game.GRAVITY_SELECTOR.current_index, stays);
+    visit("THRUST_SELECTOR", game.THRUST_SELECTOR.current_index, stays);
+    visit("MAX_OFF", game.landscape.MAX_OFF(), stays);
+    STAYS(flow, SECTION);
+    STAYS(flow, MAX_WORD_OFFSET);
+    STAYS(flow, GRAVITY);
+    STAYS(flow, DEFAULT_THRUST);
+    STAYS(flow, THRUST_OFFSET);
+    STAYS(flow, MODULES);
+    STAYS(flow, GUNS);
+    STAYS(flow, MISSILES);
+    STAYS(flow, TOTAL_GUNS);
+    STAYS(flow, TOTAL_MISSILES);
+    STAYS(flow, SPEED_CONSTANT);
+    STAYS(frame, SLOW_COUNTER);
+    RESTARTS(frame, NO_BOMB, START_NO_BOMB);
+    RESTARTS(frame, DIRECTION, 0);
+    RESTARTS(frame, CYCLE, 0);
+    RESTARTS(frame, FAST_CYCLE, 0);
+    STAYS(frame, CUT_THRUST);
+    STAYS(frame, QUIT_FLAG);
+    RESTARTS(frame, BLOCK_MESSAGE, 0);
+    STAYS(frame, NMM_COUNTER);
+    RESTARTS(frame, MODULE_COLLISION_FLAG, 0);
+    STAYS(flight, X_POS);
+    STAYS(flight, Y_POS);
+    STAYS(flight, NEW_X_POS);
+    STAYS(flight, NEW_Y_POS);
+    RESTARTS(flight, HSPEED, 0);
+    RESTARTS(flight, VSPEED, 0);
+    RESTARTS(flight, ROTATION, 0);
+    RESTARTS(flight, OLDROTATION, 0);
+    RESTARTS(flight, FLTOGNEW, 0);
+    RESTARTS(flight, FLTOGOLD, 0);
+    STAYS(flight, SLOW_IGNORE_BITS);
+    STAYS(flight, FAST_IGNORE_BITS);
+    STAYS(flight, SLOW_MASK);
+    STAYS(flight, CRASH_X);
+    STAYS(flight, CRASH_Y);
+    STAYS(flight, X_MODIFIER);
+    STAYS(flight, Y_MODIFIER);
+    STAYS(view, X_OFFSET);
+    STAYS(view, Y_OFFSET);
+    STAYS(view, NEW_X_OFFSET);
+    STAYS(view, NEW_Y_OFFSET);
+    STAYS(view, SCROLL_FLAG);
+    STAYS(collision, COLLISION_FLAG);
+    STAYS(collision, MODULE_Y);
+    STAYS(collision, ROTATE);
+    STAYS(collision, MODULE_OFFSET);
+    STAYS(collision, LANDSCAPE_OFFSET);
+    STAYS(collision, COLLISION_MASK);
+    STAYS(collision, COUNTER);
+    STAYS(sweep, IGNORE_SCROLL);
+    STAYS(sweep, ERASE_COUNTER);
+    STAYS(sweep, DRAW_COUNTER);
+    STAYS(sweep, BYTE_COUNTER);
+    STAYS(sweep, LEFTMASK);
+    STAYS(sweep, RIGHTMASK);
+    STAYS(sweep, LOWER_LIMIT);
+    STAYS(sweep, UPPER_LIMIT);
+    STAYS(sprite, BITE);
+    STAYS(sprite, BIT);
+    STAYS(sprite, MASK0);
+    STAYS(sprite, MASK1);
+    STAYS(sprite, BIGLOOP);
+    RESTARTS(sprite, HIT_GUN_FLAG, 0);
+    STAYS(stars, HIGHEST_POINT);
+    STAYS(stars, STAR_BORDER);
+    STAYS(stars, UP_STAR_BORDER);
+    STAYS(stars, DRAW_STAR_BORDER);
+    STAYS(stars, ERASE_STAR_BORDER);
+    STAYS(stars, ALL_STAR_BORDER);
+    STAYS(stars, CLEAN_STARS);
+    STAYS(stars, OVERLAP_FLAG);
+    STAYS(projectiles, BOMBS);
+    RESTARTS(projectiles, TOTAL_BALLISTICS, MODULE_BALLISTICS);
+    STAYS(projectiles, BALLISTIC_FLAG);
+    STAYS(projectiles, MAX_BALLISTIC);
+    STAYS(projectiles, BALLISTIC_CONVERT);
+    STAYS(projectiles, BALLISTIC_Y);
+    STAYS(projectiles, FIRST_Y);
+    STAYS(projectiles, LAST_Y);
+    STAYS(projectiles, CONVERT_OFFSET);
+    STAYS(landing, LANDED);
+    STAYS(landing, MISSILE_MAX);
+    STAYS(landing, TARGET_MISSILE);
+    STAYS(guns, MAX_PROJECTILE_SPEED);
+    STAYS(guns, STARTING_AGE);
+    STAYS(guns, MISS_AMOUNT);
+    STAYS(guns, MISS_FREQUENCY);
+    RESTARTS(guns, NEW_MODULE_CYCLES, 0);
+    STAYS(guns, GENERIC_FLAG);
+    STAYS(guns, X_DISPLACEMENT);
+    STAYS(guns, Y_DISPLACEMENT);
+    STAYS(guns, SHIFTED_HSPEED);
+    STAYS(guns, SHIFTED_VSPEED);
+    STAYS(guns, SPEED_SQUARED);
+    STAYS(rebound, SLOPE_ANGLE);
+    STAYS(rebound, H_FLAG);
+    STAYS(rebound, V_FLAG);
+    STAYS(rebound, DIG_COUNTER);
+    STAYS(rebound, DIG_ANGLE_MODIFIER);
+    STAYS(rebound, SPARK_HYPOTENUSE);
+    STAYS(rebound, HYPOTENUSE);
+    RESTARTS(crash, FAST_DEBRIS, 0);
+    STAYS(crash, QUIT_DELAY);
+    STAYS(crash, THRUST_SPIN);
+    STAYS(crash, CARGO_SPIN);
+    STAYS(crash, SEPARATION_SPEED);
+    STAYS(crash, MOD_VSPEED);
+    RESTARTS(crash, LCOUNTER, 0);
+    STAYS(crash, FLAG);
+    STAYS(missiles, MISSILE_STATUS);
+    STAYS(landing, MISSILES_WASTED);
+    RESTARTS(landing, MISSILE_COUNTER, 0);
+    STAYS(sparks, SPARK_X_POS);
+    STAYS(sparks, SPARK_Y_POS);
+    STAYS(sparks, SPEED);
+    STAYS(sparks, TOTAL_SPARKS);
+    STAYS(sparks, MOD_HSPEED);
+    visit("", game.landing.landing_on_rubble, RestartsAt{false});
+#undef RESTARTS
+#undef STAYS
+}
+
+}  // namespace
+
 void Game::RESTART() {
     vga.set_bit_mask(0xFF);
     machine.set_mode(platform::VideoMode::Graphics);
-    frame.BLOCK_MESSAGE = 0;
-    frame.DIRECTION = 0;
-    frame.CYCLE = 0;
-    frame.FAST_CYCLE = 0;
-    guns.NEW_MODULE_CYCLES = 0;
-    landing.MISSILE_COUNTER = 0;
-    landing.landing_on_rubble = false;
-    flight.HSPEED = 0;
-    flight.VSPEED = 0;
-    flight.ROTATION = 0;
-    flight.OLDROTATION = 0;
-    flight.FLTOGNEW = 0;
-    flight.FLTOGOLD = 0;
-    frame.NO_BOMB = START_NO_BOMB;
-    frame.MODULE_COLLISION_FLAG = 0;
-    crash.LCOUNTER = 0;
-    crash.FAST_DEBRIS = 0;
-    projectiles.TOTAL_BALLISTICS = MODULE_BALLISTICS;
-    sprite.HIT_GUN_FLAG = 0;
+    for_each_field(*this, []<class Reset>(std::string_view, auto&& field, Reset reset) {
+        if constexpr (!std::is_same_v<Reset, Stays>) {
+            field = static_cast<std::remove_reference_t<decltype(field)>>(reset.value);
+        }
+    });
     RESET_PROJECTILES();
     sweep.IGNORE_SCROLL = 1;
     UPDATE_LANDSCAPE();
@@ -152,140 +294,9 @@ void Game::EXIT() {
 }
 
 void Game::dump_state(std::ostream& out) const {
-    // Every scalar of the state in the dump's order: the part that owns it and its name,
-    // which is also the name in the dump.
-#define FIELD(part, name) dump_field(out, #name, part.name)
-    FIELD(random, RANDOM_SUM);
-    FIELD(random, RANDOMNESS_COUNTER);
-    FIELD(random, RANDOM1);
-    FIELD(random, RANDOM);
-    FIELD(tune, SOUND_DATA);
-    dump_field(out, "SOUND_FLAG", static_cast<int8_t>(tune.SOUND_FLAG));
-    dump_field(out, "CURRENT_LANDSCAPE", directory.CURRENT_LANDSCAPE);
-    dump_field(out, "FILE_SELECTOR", directory.FILE_SELECTOR.current_index);
-    dump_field(out, "DIFFICULTY_SELECTOR", DIFFICULTY_SELECTOR.current_index);
-    dump_field(out, "GRAVITY_SELECTOR", GRAVITY_SELECTOR.current_index);
-    dump_field(out, "THRUST_SELECTOR", THRUST_SELECTOR.current_index);
-    dump_field(out, "MAX_OFF", landscape.MAX_OFF());
-    FIELD(flow, SECTION);
-    FIELD(flow, MAX_WORD_OFFSET);
-    FIELD(flow, GRAVITY);
-    FIELD(flow, DEFAULT_THRUST);
-    FIELD(flow, THRUST_OFFSET);
-    FIELD(flow, MODULES);
-    FIELD(flow, GUNS);
-    FIELD(flow, MISSILES);
-    FIELD(flow, TOTAL_GUNS);
-    FIELD(flow, TOTAL_MISSILES);
-    FIELD(flow, SPEED_CONSTANT);
-    FIELD(frame, SLOW_COUNTER);
-    FIELD(frame, NO_BOMB);
-    FIELD(frame, DIRECTION);
-    FIELD(frame, CYCLE);
-    FIELD(frame, FAST_CYCLE);
-    FIELD(frame, CUT_THRUST);
-    FIELD(frame, QUIT_FLAG);
-    FIELD(frame, BLOCK_MESSAGE);
-    FIELD(frame, NMM_COUNTER);
-    FIELD(frame, MODULE_COLLISION_FLAG);
-    FIELD(flight, X_POS);
-    FIELD(flight, Y_POS);
-    FIELD(flight, NEW_X_POS);
-    FIELD(flight, NEW_Y_POS);
-    FIELD(flight, HSPEED);
-    FIELD(flight, VSPEED);
-    FIELD(flight, ROTATION);
-    FIELD(flight, OLDROTATION);
-    FIELD(flight, FLTOGNEW);
-    FIELD(flight, FLTOGOLD);
-    FIELD(flight, SLOW_IGNORE_BITS);
-    FIELD(flight, FAST_IGNORE_BITS);
-    FIELD(flight, SLOW_MASK);
-    FIELD(flight, CRASH_X);
-    FIELD(flight, CRASH_Y);
-    FIELD(flight, X_MODIFIER);
-    FIELD(flight, Y_MODIFIER);
-    FIELD(view, X_OFFSET);
-    FIELD(view, Y_OFFSET);
-    FIELD(view, NEW_X_OFFSET);
-    FIELD(view, NEW_Y_OFFSET);
-    FIELD(view, SCROLL_FLAG);
-    FIELD(collision, COLLISION_FLAG);
-    FIELD(collision, MODULE_Y);
-    FIELD(collision, ROTATE);
-    FIELD(collision, MODULE_OFFSET);
-    FIELD(collision, LANDSCAPE_OFFSET);
-    FIELD(collision, COLLISION_MASK);
-    FIELD(collision, COUNTER);
-    FIELD(sweep, IGNORE_SCROLL);
-    FIELD(sweep, ERASE_COUNTER);
-    FIELD(sweep, DRAW_COUNTER);
-    FIELD(sweep, BYTE_COUNTER);
-    FIELD(sweep, LEFTMASK);
-    FIELD(sweep, RIGHTMASK);
-    FIELD(sweep, LOWER_LIMIT);
-    FIELD(sweep, UPPER_LIMIT);
-    FIELD(sprite, BITE);
-    FIELD(sprite, BIT);
-    FIELD(sprite, MASK0);
-    FIELD(sprite, MASK1);
-    FIELD(sprite, BIGLOOP);
-    FIELD(sprite, HIT_GUN_FLAG);
-    FIELD(stars, HIGHEST_POINT);
-    FIELD(stars, STAR_BORDER);
-    FIELD(stars, UP_STAR_BORDER);
-    FIELD(stars, DRAW_STAR_BORDER);
-    FIELD(stars, ERASE_STAR_BORDER);
-    FIELD(stars, ALL_STAR_BORDER);
-    FIELD(stars, CLEAN_STARS);
-    FIELD(stars, OVERLAP_FLAG);
-    FIELD(projectiles, BOMBS);
-    FIELD(projectiles, TOTAL_BALLISTICS);
-    FIELD(projectiles, BALLISTIC_FLAG);
-    FIELD(projectiles, MAX_BALLISTIC);
-    FIELD(projectiles, BALLISTIC_CONVERT);
-    FIELD(projectiles, BALLISTIC_Y);
-    FIELD(projectiles, FIRST_Y);
-    FIELD(projectiles, LAST_Y);
-    FIELD(projectiles, CONVERT_OFFSET);
-    FIELD(landing, LANDED);
-    FIELD(landing, MISSILE_MAX);
-    FIELD(landing, TARGET_MISSILE);
-    FIELD(guns, MAX_PROJECTILE_SPEED);
-    FIELD(guns, STARTING_AGE);
-    FIELD(guns, MISS_AMOUNT);
-    FIELD(guns, MISS_FREQUENCY);
-    FIELD(guns, NEW_MODULE_CYCLES);
-    FIELD(guns, GENERIC_FLAG);
-    FIELD(guns, X_DISPLACEMENT);
-    FIELD(guns, Y_DISPLACEMENT);
-    FIELD(guns, SHIFTED_HSPEED);
-    FIELD(guns, SHIFTED_VSPEED);
-    FIELD(guns, SPEED_SQUARED);
-    FIELD(rebound, SLOPE_ANGLE);
-    FIELD(rebound, H_FLAG);
-    FIELD(rebound, V_FLAG);
-    FIELD(rebound, DIG_COUNTER);
-    FIELD(rebound, DIG_ANGLE_MODIFIER);
-    FIELD(rebound, SPARK_HYPOTENUSE);
-    FIELD(rebound, HYPOTENUSE);
-    FIELD(crash, FAST_DEBRIS);
-    FIELD(crash, QUIT_DELAY);
-    FIELD(crash, THRUST_SPIN);
-    FIELD(crash, CARGO_SPIN);
-    FIELD(crash, SEPARATION_SPEED);
-    FIELD(crash, MOD_VSPEED);
-    FIELD(crash, LCOUNTER);
-    FIELD(crash, FLAG);
-    FIELD(missiles, MISSILE_STATUS);
-    FIELD(landing, MISSILES_WASTED);
-    FIELD(landing, MISSILE_COUNTER);
-    FIELD(sparks, SPARK_X_POS);
-    FIELD(sparks, SPARK_Y_POS);
-    FIELD(sparks, SPEED);
-    FIELD(sparks, TOTAL_SPARKS);
-    FIELD(sparks, MOD_HSPEED);
-#undef FIELD
+    for_each_field(*this, [&out](std::string_view name, const auto& value, auto) {
+        if (!name.empty()) dump_field(out, name, value);
+    });
 
     for (int column = 0; column < common::COLUMNS; ++column) {
         const uint8_t value = landscape.GUN_TABLE(column);
