@@ -7,6 +7,7 @@
 #include "common/landscape_file.h"
 #include "common/menu.h"
 #include "editor/editor.h"
+#include "platform/text_screen.h"
 
 namespace editor {
 
@@ -206,10 +207,11 @@ void Editor::show_lines(std::initializer_list<std::string> lines) {
         // Long lines go on over the next rows.
         size_t at = 0;
         do {
-            machine_.print_string(row++, 0, common::ERROR_ATTRIBUTE, line.substr(at, 80));
-            at += 80;
-        } while (at < line.size() && row < 25);
-        if (row >= 25) break;
+            machine_.print_string(row++, 0, common::ERROR_ATTRIBUTE,
+                                  line.substr(at, platform::MAX_TEXT_COLUMNS));
+            at += platform::MAX_TEXT_COLUMNS;
+        } while (at < line.size() && row < platform::TEXT_ROWS);
+        if (row >= platform::TEXT_ROWS) break;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "common/menu.h"
 #include "common/text.h"
 #include "editor/editor.h"
+#include "platform/text_screen.h"
 
 namespace editor {
 
@@ -63,7 +64,8 @@ void Editor::resume_loaded_landscape() {
 bool Editor::open_slot() {
     const int s = startup.slot();
     const std::string name = common::slot_file_name(s);
-    machine_.print_string(MESSAGE_ROW, 0, common::ERROR_ATTRIBUTE, std::string(80, ' '));
+    machine_.print_string(MESSAGE_ROW, 0, common::ERROR_ATTRIBUTE,
+                          std::string(platform::MAX_TEXT_COLUMNS, ' '));
     if (!startup.directory.occupied(s) && !machine_.data().exists(name)) {
         START_NEW_LANDSCAPE();
         return true;
@@ -86,7 +88,8 @@ bool Editor::open_slot() {
                           ? result.describe(s)
                           : name + ": the file cannot be read";
     why += "; choose another.";
-    machine_.print_string(MESSAGE_ROW, 0, common::ERROR_ATTRIBUTE, why.substr(0, 79));
+    machine_.print_string(MESSAGE_ROW, 0, common::ERROR_ATTRIBUTE,
+                          why.substr(0, platform::MAX_TEXT_COLUMNS - 1));
     machine_.bell();
     return false;
 }
@@ -104,7 +107,8 @@ void Editor::tell_of_unfinished_saves() {
     // the only copy of the work, so the user hears of it; it is never taken for the slot.
     const std::string line = names + ": left by a save that did not finish, not loaded.";
     std::cerr << "cragsmith: " << line << " It may hold unsaved work; rename it to keep it.\n";
-    machine_.print_string(UNFINISHED_ROW, 0, common::ERROR_ATTRIBUTE, line.substr(0, 79));
+    machine_.print_string(UNFINISHED_ROW, 0, common::ERROR_ATTRIBUTE,
+                          line.substr(0, platform::MAX_TEXT_COLUMNS - 1));
 }
 
 void Editor::set_description(std::string_view text) {

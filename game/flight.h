@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <ostream>
 
+#include "platform/vga.h"
+
 namespace game {
 
 constexpr int16_t SPEED_LIMIT = 32000;  // speeds never pass this, either sign
@@ -13,8 +15,8 @@ constexpr int16_t TOP_LIMIT = 16;
 constexpr int16_t START_HEIGHT = 200;  // a module starts this far above its start point
 constexpr int16_t START_STEP = 12;     // the clear-spot search's sideways step
 // Where a new module is put on the screen when the view can centre on it.
-constexpr int16_t START_SCREEN_X = 320;
-constexpr int16_t START_SCREEN_Y = 240;
+constexpr int16_t START_SCREEN_X = platform::SCREEN_WIDTH / 2;
+constexpr int16_t START_SCREEN_Y = platform::SCREEN_HEIGHT / 2;
 
 struct NewPosition {
     int16_t x;

@@ -14,6 +14,11 @@ constexpr uint8_t NAME = 9;        // light blue
 constexpr uint8_t KEY = 7;         // light grey
 constexpr uint8_t FRAME = 0x0E;    // yellow
 
+// The frame round the four choices: its rows and its right-hand column.
+constexpr int FRAME_TOP = 10;
+constexpr int FRAME_BOTTOM = 23;
+constexpr int FRAME_RIGHT = 79;
+
 constexpr auto QUIT1 = common::text_record("Quit:");
 constexpr auto QUIT2 = common::text_record("q");
 
@@ -48,13 +53,9 @@ constexpr std::array<Placed, 25> MENU_TEXTS{{
     {19, 8, FRAME, Item::DIFFICULTY_TITLE_TEXT},
     {19, 37, FRAME, Item::GRAVITY_TITLE_TEXT},
     {19, 64, FRAME, Item::THRUST_TITLE_TEXT},
-    {10, 1, FRAME, Item::HORIZONTAL_LINE},
-    {23, 1, FRAME, Item::HORIZONTAL_LINE},
+    {FRAME_TOP, 1, FRAME, Item::HORIZONTAL_LINE},
+    {FRAME_BOTTOM, 1, FRAME, Item::HORIZONTAL_LINE},
 }};
-
-constexpr int FRAME_TOP = 10;
-constexpr int FRAME_BOTTOM = 23;
-constexpr int FRAME_RIGHT = 79;
 
 common::SelectorItem item(const GameData& data, int column, int row, Item text) {
     return {static_cast<uint8_t>(column), static_cast<uint8_t>(row), data.bytes(text)};

@@ -2,6 +2,7 @@
 #include "common/menu.h"
 #include "common/text.h"
 #include "game/game.h"
+#include "platform/text_screen.h"
 
 namespace game {
 
@@ -15,7 +16,6 @@ constexpr std::array<Item, 11> REMARK_OFFSETS{
 constexpr uint8_t TITLE_ATTRIBUTE = 0x0D;
 constexpr uint8_t LABEL_ATTRIBUTE = 9;
 constexpr uint8_t NUMBER_ATTRIBUTE = 7;
-constexpr int SCREEN_COLUMNS = 80;
 
 }  // namespace
 
@@ -76,7 +76,8 @@ CardChoice Game::REPORT_CARD() {
     const auto lines = data.remark_lines(REMARK_OFFSETS[remark_index(p)]);
     for (size_t i = 0; i < lines.size(); ++i) {
         const int length = common::text_count(lines[i]);
-        const int column = length < SCREEN_COLUMNS ? (SCREEN_COLUMNS - length) / 2 : 0;
+        const int column =
+            length < platform::MAX_TEXT_COLUMNS ? (platform::MAX_TEXT_COLUMNS - length) / 2 : 0;
         common::PRINT_TEXT(machine, 15 + static_cast<int>(i), column, LABEL_ATTRIBUTE, lines[i]);
     }
     common::PRINT_TEXT(machine, 24, 22, TITLE_ATTRIBUTE, data.text(Item::CHOICE_TEXT));

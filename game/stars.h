@@ -4,11 +4,14 @@
 #include <cstdint>
 #include <ostream>
 
+#include "platform/vga.h"
+
 namespace game {
 
 constexpr uint16_t STAR_LIST_END = 666;  // an x of this value ends a star list
-constexpr int16_t BAND_ROWS = 480;
-constexpr int16_t BAND_COLUMNS = 640;
+// The star field is laid out in bands of one screen each.
+constexpr int16_t BAND_ROWS = platform::SCREEN_HEIGHT;
+constexpr int16_t BAND_COLUMNS = platform::SCREEN_WIDTH;
 
 // STAR_LOOP's mode bits.
 constexpr uint8_t STAR_DRAW = 1;
