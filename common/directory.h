@@ -60,13 +60,12 @@ class Directory {
 
 // Scans the six slots and prints their lines in attribute 2. A slot without a file shows
 // empty_text (the game's comes from its data file; the editor's is EDITOR_EMPTY_TEXT).
-// A slot with a sound landscape shows the first 78 bytes of its file.
+// A slot with a sound landscape shows the first 78 bytes of its file. The game's form
+// then sets the current index: the slot played last if it still holds a sound landscape,
+// else the first that does, else NO_LANDSCAPE.
 // Hardened: every file is read whole and checked here: a damaged one (a short one among
 // them, even shorter than a description) shows "<damaged: ...>" with what is wrong,
-// centred as "<empty>" is, and cannot be chosen. The game's form then sets the current
-// index: the
-// slot played last if it still holds a sound landscape, else the first that does, else
-// NO_LANDSCAPE.
+// centred as "<empty>" is, and cannot be chosen.
 void LANDSCAPE_FILES(platform::Machine& machine, Directory& directory,
                      std::span<const uint8_t> empty_text);
 

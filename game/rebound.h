@@ -23,7 +23,7 @@ constexpr int DIG_SECTOR = 30;
 constexpr int DIG_STEPS = 30;         // steps tried in one direction
 constexpr int16_t DIG_REVERSE = 195;  // half a turn, plus half a sector to round to one
 constexpr uint16_t REBOUND_PERCENT = 66;
-// Kept: a rebound component of 32768 or more drops to this, below one just short of it.
+// Kept: a rebound component of 32768 or more becomes this, although 32767 stays as it is.
 constexpr int16_t REBOUND_OVERFLOW = SPEED_LIMIT;
 constexpr uint8_t LEFT_PIXEL = 0x80;
 constexpr uint8_t RIGHT_PIXEL = 0x01;
