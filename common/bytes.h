@@ -33,8 +33,9 @@ constexpr void write_word(std::span<uint8_t> bytes, size_t at, uint16_t value) {
     bytes[at + 1] = static_cast<uint8_t>(value >> 8);
 }
 
-// A byte table of a fixed size with little-endian words. Reads outside it give 0 and
-// writes outside it are dropped, so no offset, however damaged, leaves the table.
+// A byte table of a fixed size with little-endian words.
+// Hardened: reads outside it give 0 and writes outside it are dropped, so no offset,
+// however damaged, leaves the table.
 template <size_t SIZE>
 class ByteTable {
   public:

@@ -67,12 +67,12 @@ void LANDSCAPE_FILES(platform::Machine& machine, Directory& directory,
     if (game) directory.FILE_SELECTOR.current_index = NO_LANDSCAPE;
     for (int s = 0; s < SLOTS; ++s) {
         const auto text = directory.slot_text(s);
-        // The whole file is read and checked, so that a damaged landscape is known here,
+        // Hardened: the whole file is read and checked, so that a damaged landscape is known here,
         // before it can be chosen, and never loaded or written over.
         const auto file = machine.data().read(slot_file_name(s), LANDSCAPE_BYTES);
         LandscapeCheck check = file ? check_landscape(*file) : LandscapeCheck{};
-        // A folder (or anything else that is no file) under the slot's name can be neither
-        // loaded nor replaced: the slot is unusable, like a damaged file, never empty.
+        // Hardened: a folder (or anything else that is no file) under the slot's name can be
+        // neither loaded nor replaced: the slot is unusable, like a damaged file, never empty.
         const bool taken = !file && machine.data().find_entry(slot_file_name(s));
         if (taken) check = {LandscapeRule::NotAFile, -1};
         const bool sound = file && check.sound();
@@ -87,8 +87,8 @@ void LANDSCAPE_FILES(platform::Machine& machine, Directory& directory,
             const auto notice = centred_description("<damaged: " + check.describe() + ">");
             std::copy(notice.begin(), notice.end(), text.begin());
         }
-        // The game can choose only what it can load; the editor must not start a new
-        // landscape over a damaged file, so there it counts as occupied (and is refused).
+        // Hardened: the game can choose only what it can load; the editor must not start a
+        // new landscape over a damaged file, so there it counts as occupied (and is refused).
         directory.FILE_FLAG[size_t(s + flag_base)] = game ? sound : file.has_value() || taken;
         if (game && sound && directory.FILE_SELECTOR.current_index == NO_LANDSCAPE) {
             directory.FILE_SELECTOR.current_index = uint8_t(s);
@@ -96,7 +96,8 @@ void LANDSCAPE_FILES(platform::Machine& machine, Directory& directory,
         const SelectorItem& item = directory.FILE_SELECTOR.item(s);
         PRINT_TEXT(machine, item.row, item.column, ITEM_ATTRIBUTE, text);
     }
-    // After a game the list starts on the landscape played last, while it is still there.
+    // Mended: after a game the list starts on the landscape played last only while it is
+    // still there, never on a slot that has emptied since.
     const uint8_t last = directory.CURRENT_LANDSCAPE;
     if (game && last < SLOTS && directory.FILE_FLAG[last] != 0) {
         directory.FILE_SELECTOR.current_index = last;

@@ -33,8 +33,9 @@ class Directory {
 
     DirectoryForm form() const { return form_; }
 
-    // 1 when the slot holds a sound landscape. The game indexes it by slot (0 to 5);
-    // the editor by digit (1 to 6), and there a damaged file counts as occupied too.
+    // 1 when the slot holds a sound landscape.
+    // Kept: the game indexes it by slot (0 to 5), the editor by digit (1 to 6), so entry 0
+    // is the editor's spare; there a damaged file counts as occupied too.
     std::array<uint8_t, 7> FILE_FLAG{};
     // The six lines, 78-byte text records in slot order.
     std::array<uint8_t, SLOTS * DESCRIPTION_BYTES> LANDSCP_TEXT{};
@@ -59,12 +60,12 @@ class Directory {
 
 // Scans the six slots and prints their lines in attribute 2. A slot without a file shows
 // empty_text (the game's comes from its data file; the editor's is EDITOR_EMPTY_TEXT).
-// A slot with a sound landscape shows the first 78 bytes of its file. Every file is read
-// whole and checked here: a damaged one (a short one among them, even shorter than a
-// description) shows "<damaged: ...>" with what is wrong, centred as "<empty>" is, and
-// cannot be chosen. The game's form then sets the current index: the
-// slot played last if it still holds a sound landscape, else the first that does, else
-// NO_LANDSCAPE.
+// A slot with a sound landscape shows the first 78 bytes of its file. The game's form
+// then sets the current index: the slot played last if it still holds a sound landscape,
+// else the first that does, else NO_LANDSCAPE.
+// Hardened: every file is read whole and checked here: a damaged one (a short one among
+// them, even shorter than a description) shows "<damaged: ...>" with what is wrong,
+// centred as "<empty>" is, and cannot be chosen.
 void LANDSCAPE_FILES(platform::Machine& machine, Directory& directory,
                      std::span<const uint8_t> empty_text);
 

@@ -1,8 +1,8 @@
-// The landscape tables: one 51,040-byte block that is also the landscape file. Every
-// field is read and written through accessors that stay inside the block, so a damaged
-// table can give a wrong picture but never a wild read or write: a column outside
-// 0..2,239 or a pool offset outside the pool reads as 0 and takes no writes, and a
-// column's rows never reach past the pool.
+// The landscape tables: one 51,040-byte block that is also the landscape file.
+// Hardened: every field is read and written through accessors that stay inside the
+// block, so a damaged table can give a wrong picture but never a wild read or write: a
+// column outside 0..2,239 or a pool offset outside the pool reads as 0 and takes no
+// writes, and a column's rows never reach past the pool.
 #pragma once
 
 #include <algorithm>
@@ -164,7 +164,8 @@ class Landscape {
     void set_record_top(int offset, uint16_t top) { set_pool_word(offset, top); }
     uint16_t record_row_count(int offset) const { return pool_word(offset + 2); }
     void set_record_row_count(int offset, uint16_t count) { set_pool_word(offset + 2, count); }
-    // The record's rows: row count bytes from offset + 4, cut at the end of the pool.
+    // The record's rows: row count bytes from offset + 4.
+    // Hardened: a row count that runs past the end of the pool is cut there.
     std::span<uint8_t> record_rows(int offset) {
         const auto [first, count] = rows_extent(offset);
         return pool().subspan(first, count);
@@ -202,8 +203,9 @@ class Landscape {
     }
 
     // --- derived values
-    // L = MAX_OFF / 8 + 80. A sound landscape keeps it at most 2,239; a damaged one may
-    // give more, and the accessors then read columns past 2,239 as 0.
+    // L = MAX_OFF / 8 + 80. A sound landscape keeps it at most 2,239.
+    // Hardened: a damaged one may give more, and the accessors then read columns past
+    // 2,239 as 0.
     int last_column() const { return MAX_OFF() / 8 + SCREEN_COLUMNS; }
     // 2 x L as the game's word offset into FIRST_LANDSCAPE_TABLE, in 16 bits.
     uint16_t MAX_WORD_OFFSET() const { return uint16_t(MAX_OFF() / 4 + 160); }

@@ -33,19 +33,20 @@ struct LoadResult {
     std::string describe(int slot) const;
 };
 
-// Reads the slot's file (opened for reading only) and checks it. Only a sound file goes
-// into the tables; anything else leaves them as they were.
+// Reads the slot's file (opened for reading only) and checks it.
+// Hardened: only a sound file goes into the tables; anything else leaves them as they were.
 LoadResult load_landscape(const platform::DataDir& dir, int slot, Landscape& tables);
 
-// Writes the 51,040 bytes of the tables to the slot: to a new file beside the old one,
-// renamed over it only when the whole write succeeded. On failure the old file is kept,
-// and error says why.
+// Mended: writes the 51,040 bytes of the tables to the slot: to a new file beside the old
+// one, renamed over it only when the whole write succeeded. On failure the old file is
+// kept, and error says why.
 bool save_landscape(const platform::DataDir& dir, int slot, const Landscape& tables,
                     std::string& error);
 
 // The editor's save at the quit: saves to the machine's data directory, or tells the
 // user on standard error that the landscape was not saved and ends the program with
-// status 1. A failed save never passes for a successful one.
+// status 1.
+// Mended: a failed save never passes for a successful one.
 void save_landscape_or_exit(platform::Machine& machine, int slot, const Landscape& tables);
 
 }  // namespace common

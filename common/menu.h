@@ -13,8 +13,8 @@
 
 namespace common {
 
-// Key codes as OBTAIN_KEY gives them: a character, or an extended key's scan code. So
-// capital "P" and "H" are Down and Up, and Alt+F10 (0x71) is "q".
+// Key codes as OBTAIN_KEY gives them: a character, or an extended key's scan code.
+// Kept: so capital "P" and "H" are Down and Up, and Alt+F10 (0x71) is "q".
 constexpr uint8_t KEY_TAB = 9;
 constexpr uint8_t KEY_ENTER = 13;
 constexpr uint8_t KEY_ESC = 0x1B;
@@ -38,7 +38,8 @@ struct Selector {
     uint8_t current_index = 0;
     std::array<SelectorItem, MAX_SELECTOR_ITEMS> items{};
 
-    // Item i, with i taken modulo the item room, so a bad index cannot leave the array.
+    // Hardened: item i, with i taken modulo the item room, so a bad index cannot leave the
+    // array.
     const SelectorItem& item(int i) const { return items[unsigned(i) % MAX_SELECTOR_ITEMS]; }
 };
 

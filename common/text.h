@@ -20,7 +20,8 @@ constexpr uint8_t ITEM_ATTRIBUTE = 2;        // green on black: items, directory
 constexpr uint8_t CURRENT_ATTRIBUTE = 0x20;  // black on green: the current item
 constexpr uint8_t ERROR_ATTRIBUTE = 7;       // light grey on black: error messages
 
-// The record's characters: count of them, cut at the end of the record's bytes.
+// The record's characters: count of them.
+// Hardened: a count past the end of the record's bytes is cut there.
 inline std::span<const uint8_t> text_chars(std::span<const uint8_t> record) {
     if (record.size() < 2) return {};
     return record.subspan(2, std::min<size_t>(text_count(record), record.size() - 2));

@@ -1,5 +1,6 @@
-// The rules a landscape file keeps when the editor wrote it. A file that breaks one is
-// refused by both programs; this says which rule, and where.
+// The rules a landscape file keeps when the editor wrote it.
+// Hardened: a file that breaks one is refused by both programs; this says which rule,
+// and where.
 #pragma once
 
 #include <cstdint>

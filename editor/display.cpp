@@ -32,7 +32,7 @@ void Editor::DRAW_EDIT_WINDOW() {
         }
         if (r >= platform::SCREEN_HEIGHT) continue;  // wholly below it
         if (r + n > platform::SCREEN_HEIGHT) n = platform::SCREEN_HEIGHT - r;
-        const auto rows = tables_.rows(c);  // cut at the end of the pool
+        const auto rows = tables_.rows(c);  // Hardened: cut at the end of the pool
         for (int i = 0; i < n && size_t(k + i) < rows.size(); ++i) {
             vga.write_whole((r + i) * platform::BYTES_PER_ROW + (c - view.X_OFFSET),
                             rows[size_t(k + i)]);
@@ -61,10 +61,12 @@ void Editor::SCROLL_DOWN() {
 void Editor::GRAPHIC_POINT(int x, int y) {
     // Outside the borders and the meter only the overview's landscape area is drawn on.
     if (view.NO_CHECK != 1 && (y < OVERVIEW_TOP_ROW || y >= platform::SCREEN_HEIGHT)) return;
+    // Mended: a point off the page is dropped rather than written outside it.
     if (x < 0 || x >= platform::SCREEN_WIDTH || y < 0 || y >= platform::SCREEN_HEIGHT) return;
     machine_.vga().GRAPHIC_POINT(x, y, 0xFF);
 }
 
+// Kept: both lines draw their first point even when the last lies before it.
 void Editor::HORIZONTAL_LINE(int y, int x1, int x2) {
     int x = x1;
     do GRAPHIC_POINT(x++, y);

@@ -109,9 +109,9 @@ Next Editor::act_on_key(uint8_t key) {
 bool Editor::complete_landscape() {
     if (cursor.X_BYTE < common::SCREEN_COLUMNS) return false;
     // Each step draws the next pixel of the cursor's row; past the eighth it opens the
-    // closing column. At the column limit, or with the pool full, no closing column can be
-    // opened: the row is drawn to the column's last pixel and the cursor's column closes
-    // the landscape.
+    // closing column. With the pool full no closing column can be opened: the row is drawn
+    // to the column's last pixel and the cursor's column closes the landscape.
+    // Mended: at the column limit the same holds, where the quit would otherwise never end.
     do {
         const int16_t column = cursor.X_BYTE;
         const uint8_t bit = cursor.BIT;
@@ -150,7 +150,8 @@ Next Editor::EXIT() {
     std::string error;
     if (save_landscape(error)) return Next::Quit;
 
-    // The old file, if any, is untouched. Say so, and let the user go on and try again.
+    // Mended: a failed save leaves the old file, if any, untouched. Say so, and let the user
+    // go on and try again.
     const std::string name(startup.FILENAME.data());
     std::cerr << "cragsmith: cannot save " << name << ": " << error << "\n";
     show_lines({"The landscape could not be saved in " + name + ":", error, "",

@@ -17,8 +17,8 @@ Next Editor::OVERVIEW() {
     for (;;) {
         switch (wait_key()) {
             case common::KEY_Q:
-                // The full-pool rule of the key loop does not apply here. A refused quit goes
-                // back to the editing window.
+                // Kept: the full-pool rule of the key loop does not apply here. A refused quit
+                // goes back to the editing window.
                 return EXIT();
             case common::KEY_TAB:
                 return Next::Edit;

@@ -7,7 +7,8 @@ namespace editor {
 void Editor::place(const Placement& shape) {
     const int x = cursor.X_BYTE;
     const int m = cursor.MAIN_OFFSET;
-    // The shape and the column after it must fit below the column limit.
+    // Mended: the shape and the column after it must fit below the column limit; past it
+    // the placement is refused with the bell, as at the other limits.
     if (x > LAST_PLACEMENT_COLUMN) {
         BEEP();
         return;
@@ -19,8 +20,8 @@ void Editor::place(const Placement& shape) {
     }
     // The entry row comes from the column before, which stays; column 0 has its own top.
     const uint16_t entry = tables_.entry_row(x);
-    // The cursor column's old record goes entirely, so that the pool after the new cursor
-    // column stays zero and a later Down grows the column over blank rows only.
+    // Mended: the cursor column's old record goes entirely, so that the pool after the new
+    // cursor column stays zero and a later Down grows the column over blank rows only.
     const int old_end = m + common::RECORD_HEADER + cursor_rows();
     for (int i = m; i < old_end; ++i) tables_.set_main_landscape_table(i, 0);
 

@@ -70,13 +70,13 @@ bool Editor::open_slot() {
         START_NEW_LANDSCAPE();
         return true;
     }
-    // A file that cannot be read or breaks the rules is never edited, and so never saved
-    // over: the user chooses another slot.
+    // Hardened: a file that cannot be read or breaks the rules is never edited, and so
+    // never saved over: the user chooses another slot.
     const common::LoadResult result = common::load_landscape(machine_.data(), s, tables_);
     if (result.loaded()) {
         resume_loaded_landscape();
-        // A landscape the user may not write is shown and can be edited, but the quit
-        // will not save it; say so before any work goes into it.
+        // Mended: a landscape the user may not write is shown and can be edited, but the
+        // quit will not save it; say so before any work goes into it.
         if (!machine_.data().writable(name)) {
             machine_.print_string(
                 MESSAGE_ROW, 0, common::ERROR_ATTRIBUTE,
@@ -144,7 +144,7 @@ bool Editor::edit_description_key(uint8_t key) {
             move(-1);
             break;
         default:
-            // Typing stops at the last place, which only the arrows reach.
+            // Kept: typing stops at the last place, which only the arrows reach.
             if (startup.DESCRIPTION_INDEX == DESCRIPTION_CHARS - 1) break;
             tables_.set_description_char(startup.DESCRIPTION_INDEX, key);
             move(1);

@@ -72,8 +72,8 @@ void Game::PROCESS_BALLISTICS() {
 void Game::process_record(uint16_t o) {
     projectiles.BALLISTIC_FLAG = projectiles.BALLISTIC.flags(o);
     if ((projectiles.BALLISTIC_FLAG & B_ACTIVE) == 0) return;
-    // Positions and limits are compared as whole numbers: a release point near the bottom
-    // of the 16-bit range must not wrap its own range round.
+    // Mended: positions and limits are compared as whole numbers: a release point near the
+    // bottom of the 16-bit range must not wrap its own range round.
     const int x = projectiles.BALLISTIC.get(o, B_NEW_X_POS);
     const int y = projectiles.BALLISTIC.get(o, B_NEW_Y_POS);
 
@@ -167,8 +167,8 @@ bool Game::terrain_hit(uint16_t o) {
         }
         if (collision.COLLISION_FLAG != 1) continue;
         hit = true;
-        // The gun's height is judged against the left column under the record, whichever
-        // of the two was struck.
+        // Kept: the gun's height is judged against the left column under the record,
+        // whichever of the two was struck.
         if ((projectiles.BALLISTIC_FLAG & B_LIVE) != 0 && o >= projectiles.BOMBS &&
             (landscape.GUN_TABLE(c) & 1) != 0 &&
             projectiles.BALLISTIC_Y <=
@@ -216,6 +216,8 @@ void Game::CHECK_FOR_BALLISTICS(int16_t mx, int16_t my) {
         const int x = projectiles.BALLISTIC.get(o, B_NEW_X_POS);
         const int y = projectiles.BALLISTIC.get(o, B_NEW_Y_POS);
         if (x < mx - 7 || x > mx + MODULE_PIXELS || y < my - 8 || y > my + MODULE_PIXELS) continue;
+        // Kept: every record in reach goes, active or not, and nothing is erased here; a
+        // shell record re-arms its gun even when the shell had already gone.
         projectiles.BALLISTIC.set_flags(o, 0);
         if (o < projectiles.BOMBS) FREE_UP_GUN(o);
     }

@@ -62,8 +62,9 @@ void Game::MODULE_COLLISION_TEST() {
         if (top > y + MODULE_LAST_ROW) continue;
         if (top < y) {
             if (k == 1 || k == 2) {
-                // The image's box covers a middle column fully: an outline that starts
-                // above its top row must cross it.
+                // Kept: the image's box covers a middle column fully, so an outline that
+                // starts above its top row counts as contact, whatever its pixels, even
+                // one that ends above the image.
                 collision.COLLISION_FLAG = static_cast<uint16_t>(2 * column);
                 return;
             }

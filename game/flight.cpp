@@ -148,8 +148,9 @@ void Game::SET_STARTING_POSITION() {
     flight.NEW_Y_POS = flight.Y_POS;
     SET_X_POSITION();
 
-    // The nearest clear place, 12 pixels at a time, right before left. The search ends
-    // when both directions have left the world; the module then starts where it was put.
+    // The nearest clear place, 12 pixels at a time, right before left.
+    // Mended: the search ends when both directions have left the world; the module then
+    // starts where it was put.
     flight.Y_MODIFIER = 0;
     flight.X_MODIFIER = 0;
     MODULE_COLLISION_TEST();

@@ -126,7 +126,8 @@ class Game : public platform::Program {
 
     // --- the collision test (collision_test.cpp)
     void MODULE_COLLISION_TEST();
-    // Columns past the landscape's last one hold no outline.
+    // Mended: columns past the landscape's last one hold no outline, rather than whatever
+    // the tables hold beyond it.
     bool column_exists(int column) const;
 
     // --- landscape rendering (landscape_draw.cpp)
@@ -166,7 +167,7 @@ class Game : public platform::Program {
     void process_record(uint16_t record);
     bool terrain_hit(uint16_t record);
     void draw_shape(uint16_t shape, int x, int y, bool lit);
-    // A shape's row count, kept within BALLISTIC_TABLE.
+    // Hardened: a shape's row count, kept within BALLISTIC_TABLE.
     uint16_t shape_rows(uint16_t shape) const;
 
     // --- the spark shower (sparks.cpp)

@@ -7,7 +7,7 @@ namespace game {
 bool GameData::load(const platform::DataDir& dir) {
     const auto bytes_read = dir.read(GAMEDATA_NAME, GAMEDATA_SIZE);
     if (!bytes_read) return false;
-    // A short file fills only what it has; the rest keeps its zeros.
+    // Kept: a short file fills only what it has; the rest keeps its zeros.
     std::copy_n(bytes_read->begin(), std::min<size_t>(bytes_read->size(), GAMEDATA_SIZE),
                 block.begin());
     return true;

@@ -1,8 +1,8 @@
 // The game data block: every text, table, sprite, bitmap message, star table and tune of
 // the game, read once at start-up from GAMEDATA. It stays a byte array, because offsets
-// into it are what the rest of the game passes around; every read goes through an
-// accessor that returns 0 past the end, so a damaged file can spoil a picture but never
-// make the game read outside the block.
+// into it are what the rest of the game passes around.
+// Hardened: every read goes through an accessor that returns 0 past the end, so a damaged
+// file can spoil a picture but never make the game read outside the block.
 #pragma once
 
 #include <array>
@@ -65,19 +65,21 @@ class GameData {
     int16_t sword(Item item, uint32_t at) const { return static_cast<int16_t>(word(item, at)); }
 
     // A text record item: the whole record, count word and characters, as the text
-    // screen prints it. The count is clipped to the item so it cannot reach past it.
+    // screen prints it.
+    // Hardened: the count is clipped to the item so it cannot reach past it.
     std::span<const uint8_t> text(Item item) const;
     // Only the characters of a text record item.
     std::string_view characters(Item item) const;
-    // A '$'-ended item (LAST_TEXT, MODULE_TEXT): the characters before the '$', or the
-    // whole item when it holds none.
+    // A '$'-ended item (LAST_TEXT, MODULE_TEXT): the characters before the '$'.
+    // Hardened: the whole item when it holds none, and never more.
     std::string_view dollar_string(Item item) const;
-    // A remark block: its lines (each a whole text record), at most the block's count,
-    // and never reaching past the item.
+    // A remark block: its lines (each a whole text record), at most the block's count.
+    // Hardened: no line reaches past the item.
     std::vector<std::span<const uint8_t>> remark_lines(Item item) const;
 
     // The module bitmap of one orientation (ROTATION / 2, 0..19): 72 bytes at
-    // MODULE + MODOFF, clipped to the block.
+    // MODULE + MODOFF.
+    // Hardened: a damaged MODOFF is clipped to the block.
     std::span<const uint8_t> module_bitmap(int orientation) const;
 };
 

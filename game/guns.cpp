@@ -128,7 +128,8 @@ void Game::NEW_PROJECTILE(uint16_t o) {
             aimed = guns.SPEED_SQUARED + vertical_squared <= guns.MAX_PROJECTILE_SPEED;
         }
         if (!aimed) {
-            // No aim found: the record stays free and the gun stays ready.
+            // Kept: with no aim found the flags hold B_LIVE alone, so the record stays free
+            // and the gun stays ready.
             projectiles.BALLISTIC.set_flags(o, GAVE_UP_AIMING);
             return;
         }

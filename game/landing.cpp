@@ -87,8 +87,8 @@ void Game::destroy_missile() {
         frame.BLOCK_MESSAGE = message(Item::NEW_MODULE_MESSAGE);
         frame.NMM_COUNTER = BONUS_MESSAGE_FRAMES;
     }
-    // Hardened: a silo that the counts never saw (a damaged landscape) cannot take MISSILES below
-    // 0.
+    // Hardened: a silo that the counts never saw (a damaged landscape) cannot take MISSILES
+    // below 0.
     if (flow.MISSILES != 0 && --flow.MISSILES == 0) {
         frame.BLOCK_MESSAGE = message(Item::C_MESSAGE);
         tune.start(GameData::offset(Item::CHAMPION_SOUND));

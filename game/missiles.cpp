@@ -67,8 +67,9 @@ void Game::launch_one_missile(int column) {
 
 void Game::MAINTAIN_MISSILES() {
     if ((frame.SLOW_COUNTER & 1) == 0) ++missiles.MISSILE_STATUS;
-    // START_ACCELERATE_LOOP: up to the first free record. The thrust is worked out in full
-    // and held at the top speed, so that a long wait can never wrap it into a dive.
+    // START_ACCELERATE_LOOP: up to the first free record.
+    // Mended: the thrust is worked out in full and held at the top speed, so that a long
+    // wait can never wrap it into a dive.
     const int thrust = 4 * (int{flow.GRAVITY} + int{missiles.MISSILE_STATUS});
     for (uint16_t o = MISSILE_RECORDS; o < BALLISTIC_BYTES && projectiles.BALLISTIC.flags(o) != 0;
          o += RECORD_BYTES) {

@@ -29,7 +29,7 @@ int16_t FIND_ANGLE(const GameData& data, int16_t key) {
 int16_t slope_height(const common::Landscape& landscape, int column) {
     if (landscape.GUN_TABLE(column) == common::SILO_COLUMN) return 0;
     const std::span<const uint8_t> rows = landscape.rows(column);
-    // A column without rows has no line to measure: take it as level.
+    // Hardened: a column without rows has no line to measure: take it as level.
     if (landscape.row_count(column) == 0) return 0;
     const auto last = static_cast<int16_t>(landscape.row_count(column) - 1);
     // The line enters on the left and leaves on the right. Measure it both ways (the top
@@ -52,8 +52,9 @@ uint16_t slope_angle(const GameData& data, const common::Landscape& landscape, i
 }
 
 int16_t motion_angle(const GameData& data, int16_t hspeed, int16_t vspeed) {
-    // |v| / (|h| / 16) is 16 x tan of the angle below the horizontal; the magnitudes are
-    // taken as 16-bit words, so -32768 stays 32768 and compares as a negative key.
+    // |v| / (|h| / 16) is 16 x tan of the angle below the horizontal.
+    // Kept: the magnitudes are taken as 16-bit words, so -32768 stays 32768 and compares
+    // as a negative key.
     const auto h = static_cast<uint16_t>(hspeed < 0 ? -hspeed : hspeed);
     const auto v = static_cast<uint16_t>(vspeed < 0 ? -vspeed : vspeed);
     uint16_t q = h / 16;
@@ -199,7 +200,8 @@ void Game::COLLISION_SETUP() {
 
 bool Game::FIND_STARTING_POSITION(int16_t theta) {
     // START_DIGGING_OUT: backwards along the motion first, then 30 degrees further round
-    // each time, up to DIG_STEPS steps each. A place outside the world counts as free.
+    // each time, up to DIG_STEPS steps each.
+    // Kept: a place outside the world counts as free.
     for (int m = 0; m < DIG_DIRECTIONS; ++m) {
         rebound.DIG_ANGLE_MODIFIER = static_cast<uint16_t>(DIG_SECTOR * m);
         const int sector = dig_sector(theta, rebound.DIG_ANGLE_MODIFIER);

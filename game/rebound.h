@@ -23,7 +23,8 @@ constexpr int DIG_SECTOR = 30;
 constexpr int DIG_STEPS = 30;         // steps tried in one direction
 constexpr int16_t DIG_REVERSE = 195;  // half a turn, plus half a sector to round to one
 constexpr uint16_t REBOUND_PERCENT = 66;
-constexpr int16_t REBOUND_OVERFLOW = SPEED_LIMIT;  // for a component of 32768 or more
+// Kept: a rebound component of 32768 or more becomes this, although 32767 stays as it is.
+constexpr int16_t REBOUND_OVERFLOW = SPEED_LIMIT;
 constexpr uint8_t LEFT_PIXEL = 0x80;
 constexpr uint8_t RIGHT_PIXEL = 0x01;
 constexpr uint8_t SIGN_PLUS = 1;
@@ -40,11 +41,12 @@ struct ReboundState {
 };
 
 // The first row from start towards end (end itself not tested) whose byte has a bit of
-// the mask, or end when none has; 0 when start is end. Rows past the column read as 0.
+// the mask, or end when none has; 0 when start is end.
+// Hardened: rows past the column read as 0.
 int16_t BIT_SEARCH(uint8_t mask, std::span<const uint8_t> rows, int16_t start, int16_t end);
 
-// The angle of the first TANGENT entry whose key is at least the given one. A table whose
-// keys never get there gives its last entry's angle.
+// The angle of the first TANGENT entry whose key is at least the given one.
+// Hardened: a table whose keys never get there gives its last entry's angle.
 int16_t FIND_ANGLE(const GameData& data, int16_t key);
 
 // One turn added to a negative angle, or taken from one past 359.

@@ -31,18 +31,20 @@ int Game::PHRASE_NUMBER(uint16_t value, int row, int column) {
     return count;
 }
 
-// The share of silos still standing, in per cent. A landscape without silos has none
-// standing: it shows 0.
+// The share of silos still standing, in per cent.
+// Mended: a landscape without silos has none standing: it shows 0 instead of dividing by 0.
 uint16_t Game::radiation(uint16_t missiles, uint16_t total_missiles) {
     if (total_missiles == 0) return 0;
     return static_cast<uint16_t>(static_cast<uint32_t>(missiles) * 100u / total_missiles);
 }
 
-// Rounds the figure to the nearest ten, halves up; only exactly 0 earns the first remark.
+// Rounds the figure to the nearest ten, halves up.
+// Kept: only exactly 0 earns the first remark; 1 to 4 take the second.
 int Game::remark_index(uint16_t radiation) {
     if (radiation == 0) return 0;
     if (radiation < 5) return 1;
     const int r = (radiation + 5) / 10;
+    // Hardened: a figure past 100 takes the last remark, never one beyond the table.
     return r < static_cast<int>(REMARK_OFFSETS.size())
                ? r
                : static_cast<int>(REMARK_OFFSETS.size()) - 1;
@@ -76,6 +78,7 @@ CardChoice Game::REPORT_CARD() {
     const auto lines = data.remark_lines(REMARK_OFFSETS[remark_index(p)]);
     for (size_t i = 0; i < lines.size(); ++i) {
         const int length = common::text_count(lines[i]);
+        // Hardened: a damaged line longer than the screen starts at column 0.
         const int column =
             length < platform::MAX_TEXT_COLUMNS ? (platform::MAX_TEXT_COLUMNS - length) / 2 : 0;
         common::PRINT_TEXT(machine, 15 + static_cast<int>(i), column, LABEL_ATTRIBUTE, lines[i]);

@@ -21,6 +21,8 @@ void Game::MAKE_RUBBLE(uint16_t column_word) {
     landscape.set_gun_table(x, 0);
 
     // Wipe the dome where the renderer put the column, at this frame's view.
+    // Kept: a top on row 480 still passes (its rows are off the screen and not written),
+    // and a column at k = 80, whose left pixels show in byte 79, is not wiped.
     const auto top = static_cast<int16_t>(landscape.top(x));
     const int a = static_cast<int16_t>(top - view.NEW_Y_OFFSET);
     const int k = x - (view.NEW_X_OFFSET >> 3);

@@ -9,8 +9,9 @@ namespace game {
 
 namespace {
 
-// The base speed plus the spark's share, held at the speed limit: after the fastest
-// crashes the sum would otherwise wrap and send the spark the other way at full speed.
+// The base speed plus the spark's share.
+// Mended: held at the speed limit: after the fastest crashes the sum would otherwise wrap
+// and send the spark the other way at full speed.
 int16_t spark_speed(int16_t base, int16_t share) {
     return static_cast<int16_t>(std::clamp(base + share, -int{SPEED_LIMIT}, int{SPEED_LIMIT}));
 }
@@ -19,7 +20,8 @@ int16_t spark_speed(int16_t base, int16_t share) {
 
 void Game::SPARK_SHOWER() {
     for (uint8_t& pool : random.RANDOMNESS) pool = static_cast<uint8_t>(pool + random.RANDOM1);
-    // Four pool bytes serve four sparks each: no shower throws more than 16.
+    // Mended: four pool bytes serve four sparks each: no shower throws more than 16, so no
+    // count can take the pool past its end.
     const int wanted = std::min(sparks.TOTAL_SPARKS, MOST_SPARKS);
     collision.COUNTER = 0;
     if (wanted == 0) return;

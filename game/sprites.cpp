@@ -99,6 +99,8 @@ void Game::ELIMINATION_ROUTINE() {
         if (my >= top - MODULE_PIXELS && my <= top + MODULE_PIXELS) {
             sprite.HIT_GUN_FLAG = static_cast<uint16_t>(2 * column);
         }
+        // Kept: only the first marked column counts, even when it is out of reach and a
+        // later one is not.
         break;
     }
     CHECK_FOR_BALLISTICS(mx, my);

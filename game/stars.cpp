@@ -51,6 +51,7 @@ void Game::ERASE_STARS() {
 
 void Game::STAR_LOOP(Item list, uint8_t mode, int16_t horizontal_base, int16_t vertical_base) {
     const uint32_t size = GameData::size(list);
+    // Hardened: a list that lacks its end mark stops at the end of its item.
     for (uint32_t at = 0; at + 4 <= size; at += 4) {
         const uint16_t x = data.word(list, at);
         if (x == STAR_LIST_END) break;

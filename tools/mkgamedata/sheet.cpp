@@ -66,6 +66,7 @@ class Sheet {
     }
     void shape(size_t offset, int x, int y, int scale) {
         const size_t at = item(Item::BALLISTIC_TABLE) + offset;
+        // Hardened: a damaged row count is held to 40 rows.
         const int count = std::min(word(at), 40);
         std::vector<uint8_t> rows;
         for (int r = 0; r < count; ++r) rows.push_back(byte(at + 2 + static_cast<size_t>(r)));

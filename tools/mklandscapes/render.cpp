@@ -44,6 +44,7 @@ class Picture {
 }  // namespace
 
 std::string render_pbm(const common::Landscape& tables, int max_width) {
+    // Hardened: a damaged MAX_OFF cannot take the picture past the tables' last column.
     const int last = std::min(tables.last_column(), common::MAX_LAST_COLUMN);
     int top = 1 << 30, bottom = 0;
     for (int c = 0; c <= last; ++c) {
