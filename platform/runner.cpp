@@ -144,6 +144,7 @@ int run_checked(int argc, const char* const* argv, std::string_view name,
 
     Script script;
     if (options->input) {
+        // Hardened: a folder given as the script is refused before anything reads it.
         if (std::filesystem::is_directory(*options->input, ec)) {
             std::cerr << name << ": " << options->input->string()
                       << ": line 1: a folder, not a script\n";

@@ -261,7 +261,8 @@ Settings parse_settings(std::string_view text, std::string_view file_name,
         if (line->value_start == line->value_end && raw.find('=') == std::string_view::npos) {
             expected = "'name = value'";
         } else {
-            // A setting is applied to a copy, so that a bad value keeps the default.
+            // Hardened: a setting is applied to a copy, so that a damaged line keeps the
+            // default and the rest of the file still counts.
             Settings changed = settings;
             expected = apply(changed, line->name, line->value);
             if (!expected) settings = std::move(changed);
