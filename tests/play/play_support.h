@@ -34,8 +34,9 @@ struct Pairs {
 };
 Pairs find_pairs(const common::Landscape& tables);
 
-// A fresh folder for one test, under the test temporary folder.
-fs::path fresh_dir(std::string name);
+// A fresh folder for one test, named after it, under the temporary folder; removed at the
+// end of the run when every test has passed.
+fs::path fresh_dir(const std::string& name);
 
 // A data folder holding GAMEDATA and the slot's landscape under its own name.
 fs::path data_dir_with(int slot, const std::string& name);
