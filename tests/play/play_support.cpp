@@ -16,6 +16,7 @@
 #include "common/landscape_file.h"
 #include "tests/support/dumps.h"
 #include "tests/support/temp_dir.h"
+#include "tools/mklandscapes/designs.h"
 
 namespace play {
 
@@ -62,6 +63,14 @@ Pairs find_pairs(const common::Landscape& tables) {
         ++c;
     }
     return pairs;
+}
+
+std::string slot_name(const testing::TestParamInfo<int>& info) {
+    return std::string(mklandscapes::designs()[size_t(info.param)].name);
+}
+
+std::string EachSlot::design() const {
+    return slot_name({slot(), 0});
 }
 
 namespace {
