@@ -14,7 +14,6 @@ namespace crash_test {
 
 constexpr uint16_t GROUND_Y = 1000;
 constexpr uint16_t WORLD_MAX_OFF = 800;  // last column 180
-constexpr int COLUMN_RECORD = 5;         // top, count, one row
 
 struct CrashGame : ::testing::Test {
     platform::Machine machine;
@@ -40,11 +39,7 @@ struct CrashGame : ::testing::Test {
         put_word(data, Item::SEPARATE, 8, 3);
         put_word(data, Item::SEPARATE, 10, 0xFFFB);
 
-        common::Landscape& land = g->landscape;
-        land.set_max_off(WORLD_MAX_OFF);
-        for (int c = 0; c <= land.last_column(); ++c) {
-            put_column(land, c, c * COLUMN_RECORD, GROUND_Y, {0xFF});
-        }
+        test_support::LandscapeBuilder(g->landscape).flat(WORLD_MAX_OFF, GROUND_Y);
 
         g->flow.GRAVITY = 7;
         g->flow.MODULES = 3;

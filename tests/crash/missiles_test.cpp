@@ -8,7 +8,7 @@ using namespace game;
 using crash_test::CrashGame;
 
 struct Missiles : CrashGame {
-    int next_record = 2000;
+    test_support::LandscapeBuilder silo_records{g->landscape, 2000};
 
     void SetUp() override {
         CrashGame::SetUp();
@@ -23,10 +23,8 @@ struct Missiles : CrashGame {
     // An armed silo whose left column is x: two records of 37 rows, tops at 900 + x.
     void put_silo(int x) {
         for (const int c : {x, x + 1}) {
-            crash_test::put_column(g->landscape, c, next_record, static_cast<uint16_t>(900 + x),
-                                   std::vector<uint8_t>(37, 0x99));
+            silo_records.column(c, static_cast<uint16_t>(900 + x), std::vector<uint8_t>(37, 0x99));
             g->landscape.set_gun_table(c, common::SILO_COLUMN);
-            next_record += 41;
         }
         ++g->flow.MISSILES;
     }

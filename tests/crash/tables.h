@@ -4,10 +4,10 @@
 
 #include <cmath>
 #include <cstdint>
-#include <vector>
 
 #include "common/landscape.h"
 #include "game/gamedata.h"
+#include "tests/support/landscape_builder.h"
 
 namespace crash_test {
 
@@ -80,15 +80,6 @@ inline void fill_roots(game::GameData& data) {
     }
 }
 
-// A column record at the pool offset: its top row in the world and its row bytes.
-inline void put_column(common::Landscape& land, int column, int offset, uint16_t top,
-                       const std::vector<uint8_t>& rows) {
-    land.set_first_landscape_table(column, static_cast<uint16_t>(offset));
-    land.set_record_top(offset, top);
-    land.set_record_row_count(offset, static_cast<uint16_t>(rows.size()));
-    for (size_t r = 0; r < rows.size(); ++r) {
-        land.set_main_landscape_table(offset + 4 + static_cast<int>(r), rows[r]);
-    }
-}
+using test_support::put_column;
 
 }  // namespace crash_test

@@ -47,66 +47,25 @@ const std::string NEW_GAME = REPORT + "key <Enter>\nwait 5\nkey <Enter>\nwait 10
 
 using Record = test_support::DumpedRecord;
 
-class GameRun {
-  public:
-    void use(const fs::path& dir) { dir_ = dir; }
-
-    int play(const std::string& script) {
-        const int status = test_support::run_headless(ORBIMENT, dir_, script);
-        state_ = test_support::StateDump::read(dir_ / "state.txt");
-        screen_ = test_support::ScreenDump::read(dir_ / "screen.out");
-        return status;
+// The left columns of the armed silo pairs in the dumped GUN_TABLE.
+std::vector<int> armed_silos(const test_support::HeadlessRun& run) {
+    std::vector<int> lefts;
+    for (const auto& [column, value] : run.dumped_state().gun_table) {
+        if (value != 2 || (!lefts.empty() && lefts.back() == column - 1)) continue;
+        lefts.push_back(column);
     }
-
-    long state(const std::string& name) const {
-        const auto it = state_.scalars.find(name);
-        EXPECT_NE(it, state_.scalars.end()) << name;
-        return it == state_.scalars.end() ? -1 : it->second;
-    }
-    bool has_record(int offset) const { return state_.records.contains(offset); }
-    Record record(int offset) const {
-        const auto it = state_.records.find(offset);
-        EXPECT_NE(it, state_.records.end()) << "BALLISTIC[" << offset << "]";
-        return it == state_.records.end() ? Record{} : it->second;
-    }
-    std::vector<int> silos() const {  // left columns of the armed silo pairs
-        std::vector<int> lefts;
-        for (const auto& [column, value] : state_.gun_table) {
-            if (value != 2 || (!lefts.empty() && lefts.back() == column - 1)) continue;
-            lefts.push_back(column);
-        }
-        return lefts;
-    }
-
-    // Graphics dumps: a lit pixel of the page.
-    bool lit(int x, int y) const { return screen_.lit(x, y); }
-    uint8_t screen_byte(int offset) const { return screen_.page.at(static_cast<size_t>(offset)); }
-    bool graphics() const { return screen_.graphics(); }
-    // Text dumps: row r as its cells.
-    std::string text_row(int r) const { return screen_.text_row(r); }
-
-  private:
-    fs::path dir_;
-    test_support::StateDump state_;
-    test_support::ScreenDump screen_;
-};
+    return lefts;
+}
 
 class WholeGame : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "orbiment-crash-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data());
-        run.use(dir_);
-        fs::copy_file(GAMEDATA_FILE, dir_ / "GAMEDATA");
-        fs::copy_file(fs::path(LANDSCAPES_DIR) / "landscp1", dir_ / "landscp1");
-        ASSERT_TRUE(data_->load(platform::DataDir(dir_)));
-        std::ifstream file(dir_ / "landscp1", std::ios::binary);
+        run.copy_in(GAMEDATA_FILE, "GAMEDATA");
+        run.copy_in(fs::path(LANDSCAPES_DIR) / "landscp1", "landscp1");
+        ASSERT_TRUE(data_->load(platform::DataDir(run.dir())));
+        std::ifstream file(run.dir() / "landscp1", std::ios::binary);
         file.read(reinterpret_cast<char*>(land_->bytes().data()), common::LANDSCAPE_BYTES);
         ASSERT_TRUE(file);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
 
     // The bitmap message block at the top centre shows the message's 9 x 12 bytes.
@@ -145,7 +104,7 @@ class WholeGame : public ::testing::Test {
     std::vector<int> launch_silos() const {
         const long k = run.state("CRASH_X") >> 3;
         std::vector<int> chosen;
-        for (const int x : run.silos()) {
+        for (const int x : armed_silos(run)) {
             if (x >= k - 100 && x <= k + 100 && chosen.size() < game::MOST_MISSILES) {
                 chosen.push_back(x);
             }
@@ -153,8 +112,7 @@ class WholeGame : public ::testing::Test {
         return chosen;
     }
 
-    fs::path dir_;
-    GameRun run;
+    test_support::HeadlessRun run{ORBIMENT};
     std::unique_ptr<GameData> data_ = std::make_unique<GameData>();
     std::unique_ptr<common::Landscape> land_ = std::make_unique<common::Landscape>();
 };
@@ -200,7 +158,7 @@ TEST_F(WholeGame, LastModuleLostSendsUpTheMissilesUnderTheSiren) {
     EXPECT_GT(run.state("MISSILE_STATUS"), 0);
     EXPECT_TRUE(siren_playing());
     const std::vector<int> launched = launch_silos();
-    const std::vector<int> standing = run.silos();
+    const std::vector<int> standing = armed_silos(run);
     ASSERT_EQ(standing.size(), 4u) << "the valley's four silos";
     ASSERT_GE(launched.size(), 1u);
     ASSERT_LT(launched.size(), standing.size()) << "some silos stand out of reach";
@@ -258,7 +216,7 @@ TEST_F(WholeGame, QuitShowsTheReportCardAndEnterAFreshGame) {
     EXPECT_EQ(run.state("MISSILES"), total);
     EXPECT_FALSE(siren_playing());
     // The landscape is loaded afresh: the silo by the start stands armed again.
-    const int x = run.silos().front();
+    const int x = armed_silos(run).front();
     expect_silo_picture(x, std::span(common::MISSILE).first(37),
                         std::span(common::MISSILE).subspan(37, 37));
 }

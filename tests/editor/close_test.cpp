@@ -15,6 +15,7 @@
 #include "editor/editor.h"
 #include "platform/machine.h"
 #include "platform/script.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -45,15 +46,6 @@ class ClosingWindow : public platform::Frontend {
 
 class Closing : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("cragsmith-close-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // Runs the editor on the script until it ends by itself; the window closes at the
     // given frames. Returns what it said on standard error.
     std::string run(const std::string& script, std::vector<uint64_t> close_frames = {}) {
@@ -84,7 +76,8 @@ class Closing : public ::testing::Test {
         return keys;
     }
 
-    fs::path dir_;
+    test_support::TempDir temp_{"cragsmith-close"};
+    const fs::path& dir_ = temp_.path();
     std::unique_ptr<platform::Machine> machine_;
     std::unique_ptr<editor::Editor> editor_;
 };

@@ -15,6 +15,7 @@
 #include "platform/machine.h"
 #include "tests/support/dumps.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -95,16 +96,10 @@ std::vector<uint8_t> read_file(const fs::path& path) {
 
 class EndToEnd : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               (std::string("cragsmith-") + info->name() + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "data");
-    }
+    void SetUp() override { fs::create_directories(dir_ / "data"); }
     // CRAGSMITH_KEEP keeps the run's files (script, dumps, data) for a look.
     void TearDown() override {
-        if (!std::getenv("CRAGSMITH_KEEP")) fs::remove_all(dir_);
+        if (std::getenv("CRAGSMITH_KEEP")) temp_.keep();
     }
 
     Outcome play(Keys& keys) {
@@ -138,7 +133,9 @@ class EndToEnd : public ::testing::Test {
         return read_file(dir_ / "data" / name);
     }
 
-    fs::path dir_;
+    test_support::TempDir temp_{std::string("cragsmith-") +
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+    const fs::path& dir_ = temp_.path();
 };
 
 // The saved file as the tables.

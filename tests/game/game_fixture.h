@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "tests/support/landscape_builder.h"
 
 namespace game_test {
 
@@ -24,61 +25,7 @@ inline std::vector<uint8_t> read_file(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Builds the records of a landscape one column after another, as the editor lays them.
-class LandscapeBuilder {
-  public:
-    explicit LandscapeBuilder(common::Landscape& land) : land_(land) {}
-
-    void column(int c, uint16_t top, const std::vector<uint8_t>& rows) {
-        land_.set_first_landscape_table(c, static_cast<uint16_t>(next_));
-        land_.set_record_top(next_, top);
-        land_.set_record_row_count(next_, static_cast<uint16_t>(rows.size()));
-        for (size_t i = 0; i < rows.size(); ++i) {
-            land_.set_main_landscape_table(next_ + 4 + static_cast<int>(i), rows[i]);
-        }
-        next_ += 4 + static_cast<int>(rows.size());
-    }
-
-    // A flat landscape: every column one full row at the ground, last column L; a silo
-    // stands in the columns `silos` and a gun in the columns `guns` (each with its pair).
-    void flat(uint16_t max_off, uint16_t ground, const std::vector<int>& silos = {},
-              const std::vector<int>& guns = {}) {
-        land_.set_max_off(max_off);
-        const auto text = land_.DESCRIPTION();
-        text[0] = 76;
-        text[1] = 0;
-        for (int i = 0; i < 76; ++i) land_.set_description_char(i, ' ');
-        const auto in = [](const std::vector<int>& list, int c) {
-            return std::find(list.begin(), list.end(), c) != list.end();
-        };
-        for (int c = 0; c <= land_.last_column(); ++c) {
-            if (in(silos, c) || in(guns, c)) {
-                const bool silo = in(silos, c);
-                const std::span<const uint8_t> shape =
-                    silo ? std::span<const uint8_t>(common::MISSILE)
-                         : std::span<const uint8_t>(common::GUN);
-                const int rows = silo ? common::SILO_ROWS : common::GUN_ROWS;
-                const auto top = static_cast<uint16_t>(silo ? ground : ground - 18);
-                for (int half = 0; half < 2; ++half) {
-                    column(c + half, top,
-                           std::vector<uint8_t>(shape.begin() + half * rows,
-                                                shape.begin() + (half + 1) * rows));
-                    land_.set_gun_table(c + half, silo ? common::SILO_COLUMN : common::GUN_COLUMN);
-                    land_.set_last_y_byte(c + half,
-                                          silo ? common::SILO_LAST_Y : common::GUN_LAST_Y);
-                }
-                column(c + 2, ground, {0x80});
-                c += 2;
-                continue;
-            }
-            column(c, ground, {0xFF});
-        }
-    }
-
-  private:
-    common::Landscape& land_;
-    int next_ = 0;
-};
+using test_support::LandscapeBuilder;
 
 struct GameTest : ::testing::Test {
     platform::Machine machine;

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "game/gamedata.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -20,23 +20,11 @@ std::vector<uint8_t> built_file() {
 
 class LoaderTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("gamedata_loader_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::permissions(dir_ / "GAMEDATA", std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(dir_, ec);
-    }
     void write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::ofstream out(dir_ / name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
+        temp_.write(name, bytes);
     }
-    std::filesystem::path dir_;
+    test_support::TempDir temp_{"gamedata_loader"};
+    const std::filesystem::path& dir_ = temp_.path();
 };
 
 TEST_F(LoaderTest, MissingFileIsReportedAndLeavesTheBlockZero) {

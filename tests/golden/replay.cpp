@@ -12,6 +12,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/support/temp_dir.h"
+
 namespace golden {
 
 namespace fs = std::filesystem;
@@ -80,26 +82,6 @@ int run(const std::vector<std::string>& args, const fs::path& output) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A temporary folder, removed with everything in it.
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "golden-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
 }  // namespace
 
 const std::vector<std::string>& dump_names() {
@@ -124,7 +106,8 @@ std::vector<fs::path> cases(const fs::path& root) {
 }
 
 Dumps replay(const fs::path& case_dir) {
-    const TempDir temp;
+    const test_support::TempDir temp("golden");
+    if (temp.path().empty()) throw std::runtime_error("cannot make a temporary folder");
     const fs::path data = temp.path() / "data";
     fs::create_directory(data);
     std::string program;

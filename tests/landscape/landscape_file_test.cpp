@@ -36,8 +36,8 @@ TEST(LandscapeFile, SavedAndLoadedIsByteIdenticalAndExactly51040Bytes) {
     TempDir dir;
     const platform::DataDir data(dir.path());
     // A new landscape, drawn out to the narrowest one the editor saves.
-    sample::Builder builder;
-    builder.column(3).gun().column(-2).silo();
+    test_support::LandscapeBuilder builder;
+    builder.draw(3).gun().draw(-2).silo();
     const auto saved = builder.close();
     std::string error;
     ASSERT_TRUE(common::save_landscape(data, 3, *saved, error)) << error;
@@ -88,7 +88,7 @@ TEST(LandscapeFile, MissingAndDamagedFilesLeaveTheTablesAsTheyWere) {
     const auto sound = sample::varied();
     dir.write("landscp3", sound->bytes().first(51039));
 
-    auto tables = sample::Builder().column(7).close(90);
+    auto tables = test_support::LandscapeBuilder().draw(7).close(90);
     const auto before = file_of(*tables);
     EXPECT_EQ(common::load_landscape(data, 0, *tables).status, LoadStatus::Missing);
     const auto bad = common::load_landscape(data, 1, *tables);
@@ -104,7 +104,7 @@ class FailedSave : public ::testing::Test {
     void SetUp() override {
         old_ = sample::varied();
         dir_.write("landscp5", file_of(*old_));
-        new_ = sample::Builder().column(9).close(100);
+        new_ = test_support::LandscapeBuilder().draw(9).close(100);
     }
     void expect_old_file_kept() {
         EXPECT_EQ(dir_.read("landscp5"), file_of(*old_));
@@ -186,7 +186,7 @@ TEST(SafeSave, ALinkedSlotSavesToItsTargetAndStaysALink) {
     const auto old = sample::varied();
     elsewhere.write("valley", file_of(*old));
     fs::create_symlink(elsewhere.path() / "valley", dir.path() / "landscp2");
-    const auto changed = sample::Builder().column(9).close(100);
+    const auto changed = test_support::LandscapeBuilder().draw(9).close(100);
     std::string error;
     ASSERT_TRUE(common::save_landscape(platform::DataDir(dir.path()), 1, *changed, error)) << error;
     EXPECT_TRUE(fs::is_symlink(dir.path() / "landscp2"));
@@ -201,7 +201,7 @@ TEST(SafeSave, PermissionBitsAreKeptAndAReadOnlyFileIsRefused) {
     TempDir dir;
     const platform::DataDir data(dir.path());
     const auto old = sample::varied();
-    const auto changed = sample::Builder().column(9).close(100);
+    const auto changed = test_support::LandscapeBuilder().draw(9).close(100);
     std::string error;
 
     dir.write("landscp1", file_of(*old));
@@ -227,7 +227,7 @@ TEST(SafeSave, AnythingAtTheNewFilesNameIsLeftAloneAndTheSaveRefused) {
     TempDir dir;
     const platform::DataDir data(dir.path());
     const auto old = sample::varied();
-    const auto changed = sample::Builder().column(9).close(100);
+    const auto changed = test_support::LandscapeBuilder().draw(9).close(100);
     const std::vector<uint8_t> victim(100, 0x11);
     dir.write("victim", victim);
     dir.write("landscp3", file_of(*old));
@@ -252,7 +252,7 @@ TEST(SafeSave, AnythingAtTheNewFilesNameIsLeftAloneAndTheSaveRefused) {
 TEST(SafeSave, AFolderInTheSlotIsNotReplaced) {
     TempDir dir;
     fs::create_directory(dir.path() / "landscp6");
-    const auto changed = sample::Builder().column(9).close(100);
+    const auto changed = test_support::LandscapeBuilder().draw(9).close(100);
     std::string error;
     EXPECT_FALSE(common::save_landscape(platform::DataDir(dir.path()), 5, *changed, error));
     EXPECT_EQ(error, "landscp6 is not a file that can be replaced");

@@ -104,7 +104,7 @@ TEST(LandscapeDerived, LastColumnWordOffsetAndEntryRow) {
         EXPECT_EQ(tables->MAX_WORD_OFFSET(), 2 * tables->last_column());
     }
 
-    auto tables = sample::Builder().column(5).column(-3).close();
+    auto tables = test_support::LandscapeBuilder().draw(5).draw(-3).close();
     // Column 1 is entered 5 rows below column 0's top, column 2 from row 0 of column 1,
     // which grew 3 rows up.
     EXPECT_EQ(tables->entry_row(1), 16005);

@@ -26,9 +26,12 @@ constexpr int SILO_AT = 9;
 
 TEST(Validate, SoundLandscapesPass) {
     EXPECT_TRUE(common::check_landscape(file_of(*sample::varied())).sound());
-    EXPECT_TRUE(common::check_landscape(file_of(*sample::Builder().close())).sound());
-    EXPECT_TRUE(common::check_landscape(file_of(*sample::Builder().gun().close())).sound());
-    EXPECT_TRUE(common::check_landscape(file_of(*sample::Builder().close(2239))).sound());
+    EXPECT_TRUE(
+        common::check_landscape(file_of(*test_support::LandscapeBuilder().close())).sound());
+    EXPECT_TRUE(
+        common::check_landscape(file_of(*test_support::LandscapeBuilder().gun().close())).sound());
+    EXPECT_TRUE(
+        common::check_landscape(file_of(*test_support::LandscapeBuilder().close(2239))).sound());
     // Bytes after the tables are never read.
     auto longer = file_of(*sample::varied());
     longer.resize(60000, 0xEE);
@@ -119,8 +122,8 @@ TEST(Validate, NamesTheRuleAndTheColumnThatBreaks) {
 TEST(Validate, ARecordReachingPastThePoolIsNamed) {
     // 164 columns of 251 rows fill the pool to 41,820 bytes; the closing column's record
     // then has room for 176 rows and no more.
-    sample::Builder builder;
-    for (int i = 0; i < 164; ++i) builder.column(i % 2 ? -250 : 250);
+    test_support::LandscapeBuilder builder;
+    for (int i = 0; i < 164; ++i) builder.draw(i % 2 ? -250 : 250);
     auto tables = builder.close(164);
     ASSERT_TRUE(common::check_landscape(file_of(*tables)).sound());
     ASSERT_EQ(tables->FIRST_LANDSCAPE_TABLE(164), 41820);

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -22,14 +24,6 @@ std::string slurp(const fs::path& path) {
 
 class Harness : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("harness-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     // Runs the probe headless on the script; returns its exit status. What it says on
     // standard error is kept in errors().
     int run(const std::string& script, const std::string& extra = "",
@@ -46,7 +40,8 @@ class Harness : public ::testing::Test {
     std::string state() { return slurp(dir / "state.txt"); }
     std::string errors() { return slurp(dir / "errors.txt"); }
 
-    fs::path dir;
+    test_support::TempDir temp_{"harness"};
+    const fs::path& dir = temp_.path();
 };
 
 // A frame takes one key; keys still queued when the script's time is up are never read.

@@ -14,15 +14,12 @@
 
 #include "platform/script.h"
 #include "play_support.h"
-#include "tests/support/x_session.h"
+#include "window_play.h"
 
 namespace play {
 namespace {
 
 using namespace std::chrono_literals;
-using test_support::Child;
-using test_support::installed;
-using test_support::Picture;
 
 // A whole game on the pad, in frames of the game's clock.
 constexpr const char* PAD_GAME = R"(attach
@@ -74,37 +71,30 @@ release Back
 wait 30
 )";
 
-class ControlsInTheWindow : public testing::Test {
+class ControlsInTheWindow : public InTheWindow {
   protected:
     void SetUp() override {
-        if (!installed("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+        InTheWindow::SetUp();
+        if (IsSkipped()) return;
         const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
         dir_ = fresh_dir("controls_" + name);
         // Quiet Valley alone: Enter on the menu starts it, and a module left to fall
         // crashes in the valley below its start.
         data_ = data_dir_with(0, "controls_data_" + name);
-        xvfb_ = std::make_unique<test_support::VirtualDisplay>(dir_ / "xvfb.log");
-        ASSERT_FALSE(xvfb_->display().empty()) << read_text(dir_ / "xvfb.log");
-        display_ = xvfb_->display();
+        start_display();
     }
 
     void TearDown() override {
         game_.reset();
-        xvfb_.reset();
-        if (!HasFailure()) {
-            fs::remove_all(dir_);
-            fs::remove_all(data_);
-        }
+        InTheWindow::TearDown();
     }
 
     // The game in the window with the default settings (a fresh settings folder), its run
     // recorded and its dumps written at the end.
     void start_game(std::vector<std::string> env = {}) {
-        env.insert(env.end(),
-                   {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software",
-                    "XDG_CONFIG_HOME=" + (dir_ / "config").string(),
-                    test_support::runtime_dir_setting(dir_), "ASAN_OPTIONS=detect_leaks=0",
-                    std::string("LSAN_OPTIONS=suppressions=") + LSAN_SUPPRESSIONS});
+        const std::vector<std::string> window = window_env();
+        env.insert(env.end(), window.begin(), window.end());
+        env.push_back("SDL_RENDER_DRIVER=software");
         game_ = std::make_unique<Child>(
             std::vector<std::string>{ORBIMENT, "--data", data_.string(), "--record",
                                      (dir_ / "recorded.txt").string(), "--dump-state",
@@ -174,37 +164,6 @@ class ControlsInTheWindow : public testing::Test {
 
     // --- the keyboard, through xdotool
 
-    int x(const std::string& command) const {
-        return std::system(("DISPLAY=" + display_ + " timeout 10 " + command).c_str());
-    }
-
-    bool find_window() {
-        const fs::path id = dir_ / "window.id";
-        for (int tries = 0; tries < 100; ++tries) {
-            window_.clear();
-            if (x("xdotool search --onlyvisible --name '^orbiment$' > " + id.string() +
-                  " 2>/dev/null") == 0) {
-                std::istringstream in(read_text(id));
-                in >> window_;
-            }
-            if (!window_.empty() &&
-                x("xdotool windowfocus --sync " + window_ + " 2>/dev/null") == 0) {
-                return true;
-            }
-            std::this_thread::sleep_for(100ms);
-        }
-        return false;
-    }
-
-    std::optional<Picture> screenshot() {
-        const fs::path xwd = dir_ / "shot.xwd", ppm = dir_ / "shot.ppm";
-        if (x("xwd -silent -id " + window_ + " > " + xwd.string()) != 0) return {};
-        if (std::system(("convert xwd:" + xwd.string() + " " + ppm.string()).c_str()) != 0) {
-            return {};
-        }
-        return test_support::read_ppm(ppm);
-    }
-
     // Screenshots until one shows what is awaited, for up to half a minute.
     bool await(const std::function<bool(const Picture&)>& ready) {
         const auto end = std::chrono::steady_clock::now() + 30s;
@@ -242,16 +201,9 @@ class ControlsInTheWindow : public testing::Test {
         return lit > 40;
     }
 
-    void press(const std::string& key, std::chrono::milliseconds hold) {
-        ASSERT_EQ(x("xdotool keydown " + key), 0);
-        std::this_thread::sleep_for(hold);
-        ASSERT_EQ(x("xdotool keyup " + key), 0);
-    }
     void type(const std::string& keys) { ASSERT_EQ(x("xdotool key --delay 60 " + keys), 0); }
 
-    fs::path dir_, data_;
-    std::string display_, window_;
-    std::unique_ptr<test_support::VirtualDisplay> xvfb_;
+    fs::path data_;
     std::unique_ptr<Child> game_;
     long start_modules_ = 5;  // a new game's STARTING_MODULES
 };

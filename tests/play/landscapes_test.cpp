@@ -46,14 +46,13 @@ constexpr Character CHARACTERS[SLOTS] = {
     {2200, common::LAST_OPEN_COLUMN, 12, 20, 40, 120, 5000, -1, 0, 40000},
 };
 
-class DefaultLandscape : public testing::TestWithParam<int> {
+class DefaultLandscape : public EachSlot {
   protected:
     void SetUp() override {
         const auto loaded = load_tables(landscape_file(slot()));
         ASSERT_TRUE(loaded) << landscape_file(slot()) << " is missing or not 51,040 bytes";
         tables_ = *loaded;
     }
-    int slot() const { return GetParam(); }
     int last() const { return tables_.last_column(); }
 
     common::Landscape tables_;
@@ -145,10 +144,6 @@ TEST_P(DefaultLandscape, IsTrueToItsCharacter) {
     EXPECT_GE(pool, want.min_pool);
     // Still below the point where the editor calls the pool full, so it can be edited.
     EXPECT_LT(tables_.FIRST_LANDSCAPE_TABLE(last()), common::POOL_FULL_OFFSET);
-}
-
-std::string slot_name(const testing::TestParamInfo<int>& info) {
-    return std::string(mklandscapes::designs()[size_t(info.param)].name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Slots, DefaultLandscape, testing::Range(0, SLOTS), slot_name);

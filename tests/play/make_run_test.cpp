@@ -3,12 +3,7 @@
 // starts there in its window. The window is opened on a virtual X server, "q" is typed at
 // the menu, and the game must end with status 0. The programs are the ones this build
 // made; nothing is rebuilt.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <memory>
@@ -17,14 +12,12 @@
 
 #include "common/landscape_file.h"
 #include "play_support.h"
-#include "tests/support/x_session.h"
+#include "window_play.h"
 
 namespace play {
 namespace {
 
 using namespace std::chrono_literals;
-using test_support::Child;
-using test_support::installed;
 
 Result prepare(const fs::path& build, const fs::path& play_dir) {
     return run_program({"sh", PREPARE_PLAY, build.string(), play_dir.string()});
@@ -73,10 +66,11 @@ TEST(PreparePlay, RefusesABuildWithoutGameData) {
     EXPECT_NE(run.output.find("GAMEDATA"), std::string::npos) << run.output;
 }
 
-class MakeRun : public testing::Test {
+class MakeRun : public InTheWindow {
   protected:
     void SetUp() override {
-        if (!installed("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+        InTheWindow::SetUp();
+        if (IsSkipped()) return;
         dir_ = fresh_dir(testing::UnitTest::GetInstance()->current_test_info()->name());
         play_ = dir_ / "play";
         const Result prepared = prepare(BUILD_DIR, play_);
@@ -84,31 +78,7 @@ class MakeRun : public testing::Test {
         start_display();
     }
 
-    void start_display() {
-        xvfb_ = std::make_unique<test_support::VirtualDisplay>(dir_ / "xvfb.log");
-        ASSERT_FALSE(xvfb_->display().empty()) << read_text(dir_ / "xvfb.log");
-        display_ = xvfb_->display();
-    }
-
-    // The player's settings are made afresh in the run's own folder. In a sanitizer
-    // build the window's system libraries (X, SDL, D-Bus) leave blocks
-    // behind at exit whose allocation stacks the leak checker cannot even name, so it is
-    // off for this run; the headless tests check the same program code for leaks.
-    std::vector<std::string> env() const {
-        return {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
-                test_support::runtime_dir_setting(dir_),
-                std::string("LSAN_OPTIONS=suppressions=") + LSAN_SUPPRESSIONS,
-                "XDG_CONFIG_HOME=" + (dir_ / "config").string()};
-    }
-
-    // A command of the X tools on our display.
-    int x(const std::string& command) const {
-        return std::system(("DISPLAY=" + display_ + " timeout 20 " + command).c_str());
-    }
-
-    fs::path dir_, play_;
-    std::string display_;
-    std::unique_ptr<test_support::VirtualDisplay> xvfb_;
+    fs::path play_;
 };
 
 // As `make run` starts it: no options, in play/. The menu waits in the window; "q" there
@@ -116,13 +86,8 @@ class MakeRun : public testing::Test {
 TEST_F(MakeRun, TheGameOpensItsWindowInPlayAndQuitsOnQ) {
     const fs::path log = dir_ / "orbiment.log";
     if (installed("xdotool")) {
-        Child game({ORBIMENT}, env(), log, -1, play_);
-        ASSERT_EQ(x("xdotool search --sync --name '^Orbiment$' > " + (dir_ / "window.id").string()),
-                  0)
-            << "no window; " << read_text(log);
-        std::string id = read_text(dir_ / "window.id");
-        id = id.substr(0, id.find('\n'));
-        ASSERT_EQ(x("xdotool windowfocus --sync " + id), 0);
+        Child game({ORBIMENT}, window_env(), log, -1, play_);
+        ASSERT_TRUE(find_window()) << "no window; " << read_text(log);
         // Time for the game data and the directory to be read and the menu to be up.
         std::this_thread::sleep_for(1500ms);
         ASSERT_EQ(x("xdotool key --delay 40 q"), 0);
@@ -130,7 +95,8 @@ TEST_F(MakeRun, TheGameOpensItsWindowInPlayAndQuitsOnQ) {
     } else {
         // Without xdotool the "q" comes from a script played in the window.
         write_text(dir_ / "quit.txt", "wait 40\nkey q\n");
-        Child game({ORBIMENT, "--input", (dir_ / "quit.txt").string()}, env(), log, -1, play_);
+        Child game({ORBIMENT, "--input", (dir_ / "quit.txt").string()}, window_env(), log, -1,
+                   play_);
         EXPECT_EQ(game.wait(30s), 0) << read_text(log);
     }
 }

@@ -9,11 +9,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
 #include "common/landscape_file.h"
 #include "tests/support/dumps.h"
+#include "tests/support/temp_dir.h"
+#include "tools/mklandscapes/designs.h"
 
 namespace play {
 
@@ -62,34 +65,43 @@ Pairs find_pairs(const common::Landscape& tables) {
     return pairs;
 }
 
+std::string slot_name(const testing::TestParamInfo<int>& info) {
+    return std::string(mklandscapes::designs()[size_t(info.param)].name);
+}
+
+std::string EachSlot::design() const {
+    return slot_name({slot(), 0});
+}
+
 namespace {
 
 // The folders of this run, removed at the end when every test has passed, and kept for a
 // look when one has not.
 class Folders : public testing::Environment {
   public:
-    void add(const fs::path& dir) { dirs_.push_back(dir); }
+    fs::path add(const std::string& name) {
+        dirs_.push_back(std::make_unique<test_support::TempDir>("play_" + name));
+        return dirs_.back()->path();
+    }
     void TearDown() override {
-        if (!testing::UnitTest::GetInstance()->Passed()) return;
-        std::error_code ignored;
-        for (const fs::path& dir : dirs_) fs::remove_all(dir, ignored);
+        const bool passed = testing::UnitTest::GetInstance()->Passed();
+        for (const auto& dir : dirs_) {
+            if (!passed) dir->keep();
+        }
+        dirs_.clear();
     }
 
   private:
-    std::vector<fs::path> dirs_;
+    std::vector<std::unique_ptr<test_support::TempDir>> dirs_;
 };
 
 Folders* const folders = static_cast<Folders*>(testing::AddGlobalTestEnvironment(new Folders));
 
 }  // namespace
 
-fs::path fresh_dir(std::string name) {
-    std::replace(name.begin(), name.end(), '/', '_');  // parameterised tests' names have one
-    const fs::path dir =
-        fs::path(testing::TempDir()) / ("play_" + std::to_string(getpid()) + "_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    folders->add(dir);
+fs::path fresh_dir(const std::string& name) {
+    const fs::path dir = folders->add(name);
+    EXPECT_FALSE(dir.empty()) << "no temporary folder for " << name;
     return dir;
 }
 

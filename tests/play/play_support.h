@@ -2,6 +2,8 @@
 // programs run with a time limit, and --dump-state files read back.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -34,8 +36,18 @@ struct Pairs {
 };
 Pairs find_pairs(const common::Landscape& tables);
 
-// A fresh folder for one test, under the test temporary folder.
-fs::path fresh_dir(std::string name);
+// A test run once for each slot's default landscape, 0 to SLOTS - 1, and named after
+// the landscape's design.
+class EachSlot : public testing::TestWithParam<int> {
+  protected:
+    int slot() const { return GetParam(); }
+    std::string design() const;
+};
+std::string slot_name(const testing::TestParamInfo<int>& info);
+
+// A fresh folder for one test, named after it, under the temporary folder; removed at the
+// end of the run when every test has passed.
+fs::path fresh_dir(const std::string& name);
 
 // A data folder holding GAMEDATA and the slot's landscape under its own name.
 fs::path data_dir_with(int slot, const std::string& name);

@@ -12,17 +12,13 @@
 #include "common/landscape_file.h"
 #include "game/game.h"
 #include "play_support.h"
-#include "tools/mklandscapes/designs.h"
 
 namespace play {
 namespace {
 
-class Playable : public testing::TestWithParam<int> {
+class Playable : public EachSlot {
   protected:
-    int slot() const { return GetParam(); }
-    std::string name() const {
-        return std::string(mklandscapes::designs()[size_t(slot())].name) + "_flight";
-    }
+    std::string name() const { return design() + "_flight"; }
 };
 
 TEST_P(Playable, FirstSiloCanBeReachedAndDestroyed) {
@@ -76,10 +72,6 @@ TEST_P(Playable, FirstSiloCanBeReachedAndDestroyed) {
     auto state = read_state(state_file);
     EXPECT_EQ(state["MISSILES"], long(pairs.silos.size()) - 1);
     EXPECT_EQ(state["TOTAL_MISSILES"], long(pairs.silos.size()));
-}
-
-std::string slot_name(const testing::TestParamInfo<int>& info) {
-    return std::string(mklandscapes::designs()[size_t(info.param)].name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Slots, Playable, testing::Range(0, SLOTS), slot_name);

@@ -9,17 +9,14 @@
 #include "common/landscape_file.h"
 #include "common/validate.h"
 #include "play_support.h"
-#include "tools/mklandscapes/designs.h"
 
 namespace play {
 namespace {
 
-class InThePrograms : public testing::TestWithParam<int> {
+class InThePrograms : public EachSlot {
   protected:
-    int slot() const { return GetParam(); }
     std::string name() const {
-        return std::string(mklandscapes::designs()[size_t(slot())].name) + "_" +
-               testing::UnitTest::GetInstance()->current_test_info()->name();
+        return design() + "_" + testing::UnitTest::GetInstance()->current_test_info()->name();
     }
 };
 
@@ -103,10 +100,6 @@ TEST(DefaultLandscapes, LscheckFindsAllSixSound) {
         EXPECT_NE(run.output.find(common::slot_file_name(slot) + ": sound"), std::string::npos)
             << run.output;
     }
-}
-
-std::string slot_name(const testing::TestParamInfo<int>& info) {
-    return std::string(mklandscapes::designs()[size_t(info.param)].name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Slots, InThePrograms, testing::Range(0, SLOTS), slot_name);

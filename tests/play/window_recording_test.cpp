@@ -10,42 +10,25 @@
 #include <thread>
 
 #include "play_support.h"
-#include "tests/support/x_session.h"
+#include "window_play.h"
 
 namespace play {
 namespace {
 
 using namespace std::chrono_literals;
-using test_support::Child;
-using test_support::installed;
-using test_support::Picture;
 
 constexpr uint32_t TEXT_GREY = 0xAAAAAA;  // the text screens' light grey, never on the page
 
-class WindowRecording : public testing::Test {
+class WindowRecording : public InTheWindow {
   protected:
     void SetUp() override {
-        if (!installed("Xvfb") || !installed("xdotool") || !installed("xwd") ||
-            !installed("convert")) {
-            GTEST_SKIP() << "Xvfb, xdotool, xwd or convert is not installed";
+        InTheWindow::SetUp();
+        if (IsSkipped()) return;
+        if (!installed("xdotool") || !installed("xwd") || !installed("convert")) {
+            GTEST_SKIP() << "xdotool, xwd or convert is not installed";
         }
         dir_ = data_dir_with(0, "window_recording");
-        xvfb_ = std::make_unique<test_support::VirtualDisplay>(dir_ / "xvfb.log");
-        ASSERT_FALSE(xvfb_->display().empty()) << read_text(dir_ / "xvfb.log");
-        display_ = xvfb_->display();
-    }
-
-    int x(const std::string& command) const {
-        return std::system(("DISPLAY=" + display_ + " timeout 20 " + command).c_str());
-    }
-
-    std::optional<Picture> screenshot() {
-        const fs::path xwd = dir_ / "shot.xwd", ppm = dir_ / "shot.ppm";
-        if (x("xwd -silent -id " + window_ + " > " + xwd.string()) != 0) return {};
-        if (std::system(("convert xwd:" + xwd.string() + " " + ppm.string()).c_str()) != 0) {
-            return {};
-        }
-        return test_support::read_ppm(ppm);
+        start_display();
     }
 
     // Whether the window shows a text screen (grey text) rather than the page.
@@ -64,16 +47,6 @@ class WindowRecording : public testing::Test {
         }
         return false;
     }
-
-    void press(int keycode, std::chrono::milliseconds time) {
-        ASSERT_EQ(x("xdotool keydown " + std::to_string(keycode)), 0);
-        std::this_thread::sleep_for(time);
-        ASSERT_EQ(x("xdotool keyup " + std::to_string(keycode)), 0);
-    }
-
-    fs::path dir_;
-    std::string display_, window_;
-    std::unique_ptr<test_support::VirtualDisplay> xvfb_;
 };
 
 TEST_F(WindowRecording, ContinuingAfterACrashReplaysHeadlessToTheSameGame) {
@@ -88,22 +61,12 @@ TEST_F(WindowRecording, ContinuingAfterACrashReplaysHeadlessToTheSameGame) {
     std::vector<std::string> args{ORBIMENT, "--input", (dir_ / "start.txt").string(), "--record",
                                   (dir_ / "recorded.txt").string()};
     for (const auto& a : dumps("window")) args.push_back(a);
-    Child game(args,
-               {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
-                test_support::runtime_dir_setting(dir_),
-                std::string("LSAN_OPTIONS=suppressions=") + LSAN_SUPPRESSIONS},
-               dir_ / "window.log", -1, dir_);
-    ASSERT_EQ(x("xdotool search --sync --onlyvisible --name '^Orbiment$' > " +
-                (dir_ / "window.id").string()),
-              0)
-        << read_text(dir_ / "window.log");
-    window_ = read_text(dir_ / "window.id");
-    window_ = window_.substr(0, window_.find('\n'));
-    ASSERT_EQ(x("xdotool windowfocus --sync " + window_), 0);
+    Child game(args, window_env(), dir_ / "window.log", -1, dir_);
+    ASSERT_TRUE(find_window()) << read_text(dir_ / "window.log");
 
     ASSERT_TRUE(await_text(true)) << "no between-modules screen; "
                                   << read_text(dir_ / "window.log");
-    press(105, 300ms);  // right Ctrl: the next module
+    press("105", 300ms);  // right Ctrl: the next module
     ASSERT_TRUE(await_text(false)) << "the next module did not start";
     std::this_thread::sleep_for(500ms);
     ASSERT_EQ(x("xdotool key q"), 0);  // the report card

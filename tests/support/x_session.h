@@ -1,6 +1,6 @@
 // What the tests that open real windows share: finding a program on the PATH, a child
 // process with its own environment, a virtual X server on the first free display, and
-// the screenshots read back from it.
+// the X tools on it: finding a window, holding keys, screenshots read back.
 #pragma once
 
 #include <fcntl.h>
@@ -155,6 +155,56 @@ class VirtualDisplay {
     }
 
     const std::string& display() const { return display_; }
+
+    // Runs a command of the X tools on this display, stopped after `limit`; its status.
+    int run(const std::string& command,
+            std::chrono::seconds limit = std::chrono::seconds(10)) const {
+        const std::string line =
+            "DISPLAY=" + display_ + " timeout " + std::to_string(limit.count()) + " " + command;
+        return std::system(line.c_str());
+    }
+
+    // The id of the window titled `title` once it is on the screen, given the keyboard;
+    // empty when none came within `limit`. Tried again and again: while a program starts,
+    // X may report a window that is not mapped yet, or one that has just gone away, as an
+    // error. xdotool's answer goes to the file `scratch`.
+    std::string find_window(const std::string& title, const std::filesystem::path& scratch,
+                            std::chrono::seconds limit = std::chrono::seconds(60)) const {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            std::string window;
+            if (run("xdotool search --onlyvisible --name '^" + title + "$' > " + scratch.string() +
+                    " 2>/dev/null") == 0) {
+                std::ifstream in(scratch);
+                in >> window;
+            }
+            if (!window.empty() &&
+                run("xdotool windowfocus --sync " + window + " 2>/dev/null") == 0) {
+                return window;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return {};
+    }
+
+    // A picture of the window `id` (or "-root": the whole screen), taken by xwd into
+    // `stem`.xwd and read back through `stem`.ppm.
+    std::optional<Picture> screenshot(const std::string& window,
+                                      const std::filesystem::path& stem) const {
+        const std::string xwd = stem.string() + ".xwd", ppm = stem.string() + ".ppm";
+        const std::string what = window == "-root" ? window : "-id " + window;
+        if (run("xwd -silent " + what + " > " + xwd) != 0) return {};
+        if (std::system(("convert xwd:" + xwd + " " + ppm).c_str()) != 0) return {};
+        return read_ppm(ppm);
+    }
+
+    // Holds a key for a time: an X key code, which xdotool presses alone (a right-hand Ctrl
+    // or Alt named by its keysym would bring a second modifier along), or a key's name.
+    bool hold(const std::string& key, std::chrono::milliseconds time) const {
+        if (run("xdotool keydown " + key) != 0) return false;
+        std::this_thread::sleep_for(time);
+        return run("xdotool keyup " + key) == 0;
+    }
 
   private:
     std::unique_ptr<Child> server_;

@@ -163,8 +163,8 @@ struct GunHits : Weapons {
     static constexpr int GUN_TOP = GROUND - 18;
     void SetUp() override {
         Weapons::SetUp();
-        sample::Builder b;
-        for (int x = 0; x < GUN_LEFT; ++x) b.column();
+        test_support::LandscapeBuilder b;
+        for (int x = 0; x < GUN_LEFT; ++x) b.draw();
         b.gun();
         set_landscape(b.close(200));
         g->flow.GUNS = g->flow.TOTAL_GUNS = 1;

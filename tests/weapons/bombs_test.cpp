@@ -82,8 +82,8 @@ TEST_F(Bombs, TheGunTuneIsNotCutShort) {
 }
 
 TEST_F(Bombs, ABombOnASiloIsSimplyFreed) {
-    sample::Builder b;
-    for (int x = 0; x < 50; ++x) b.column();
+    test_support::LandscapeBuilder b;
+    for (int x = 0; x < 50; ++x) b.draw();
     b.silo();
     set_landscape(b.close(200));
     put_record(BOMB, LIVE_RECORD, 8 * 50, GROUND + 3, BOMB_SHAPE);

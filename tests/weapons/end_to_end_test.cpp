@@ -18,10 +18,7 @@ constexpr int GUN = flight::GUN;
 constexpr int SILO = flight::SILO;
 constexpr int GROUND = flight::GROUND;
 
-std::string read_text(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test_support::read_text;
 
 struct Flight : ::testing::Test {
     game_test::GameRun run;

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "game/game.h"
-#include "sample_landscape.h"
+#include "tests/support/landscape_builder.h"
 
 namespace weapons_test {
 
@@ -49,7 +49,7 @@ struct Weapons : ::testing::Test {
 
     // Flat ground at GROUND, 200 columns.
     static std::unique_ptr<common::Landscape> flat(int last = 200) {
-        sample::Builder b;
+        test_support::LandscapeBuilder b;
         return b.close(last);
     }
     void set_landscape(std::unique_ptr<common::Landscape> tables) { g->landscape = *tables; }

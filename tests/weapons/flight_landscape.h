@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "common/landscape.h"
-#include "sample_landscape.h"
+#include "tests/support/landscape_builder.h"
 
 namespace flight {
 
@@ -13,10 +13,10 @@ constexpr int SILO = 16;  // the silo's left column
 constexpr int GROUND = common::NEW_LANDSCAPE_TOP;
 
 inline std::unique_ptr<common::Landscape> landscape() {
-    sample::Builder b;
-    while (b.cursor_column() < GUN) b.column();
+    test_support::LandscapeBuilder b;
+    while (b.cursor_column() < GUN) b.draw();
     b.gun();
-    while (b.cursor_column() < SILO) b.column();
+    while (b.cursor_column() < SILO) b.draw();
     b.silo();
     return b.close(120);
 }

@@ -28,9 +28,9 @@ struct Guns : Weapons {
         module_at(SHELL_X - 7, SHELL_Y - 100);
     }
     static std::unique_ptr<common::Landscape> with_guns(std::initializer_list<int> lefts) {
-        sample::Builder b;
+        test_support::LandscapeBuilder b;
         for (const int left : lefts) {
-            while (b.cursor_column() < left) b.column();
+            while (b.cursor_column() < left) b.draw();
             b.gun();
         }
         return b.close(200);
@@ -295,8 +295,8 @@ TEST_F(Explosions, AGunInColumnZeroCounts) {
 }
 
 TEST_F(Explosions, PlainGroundAndSilosAreLeftAlone) {
-    sample::Builder b;
-    for (int x = 0; x < GUN; ++x) b.column();
+    test_support::LandscapeBuilder b;
+    for (int x = 0; x < GUN; ++x) b.draw();
     b.silo();
     set_landscape(b.close(200));
     g->EXPLODE_GUN(2 * GUN);

@@ -112,10 +112,10 @@ struct Silo : Weapons {
     static constexpr int LEFT = 20;
     void SetUp() override {
         Weapons::SetUp();
-        sample::Builder b;
-        for (int x = 0; x < LEFT; ++x) b.column();
+        test_support::LandscapeBuilder b;
+        for (int x = 0; x < LEFT; ++x) b.draw();
         b.silo();
-        for (int x = LEFT + 2; x < 40; ++x) b.column();
+        for (int x = LEFT + 2; x < 40; ++x) b.draw();
         b.silo();
         set_landscape(b.close(200));
         g->flow.MISSILES = g->flow.TOTAL_MISSILES = 2;

@@ -12,6 +12,7 @@
 
 #include "platform/script.h"
 #include "platform/settings.h"
+#include "tests/support/temp_dir.h"
 
 namespace platform {
 namespace {
@@ -24,14 +25,6 @@ std::string read_file(const fs::path& path) {
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
-}
-
-fs::path fresh_dir(const std::string& name) {
-    const fs::path dir =
-        fs::path(testing::TempDir()) / ("controls_test_" + std::to_string(getpid()) + "_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
 }
 
 Settings parse(const std::string& text, std::vector<std::string>& problems) {
@@ -165,7 +158,8 @@ TEST(SettingsPath, FollowsTheXdgRules) {
 }
 
 TEST(SettingsFile, MissingGivesTheDefaultsAndIsWrittenWithComments) {
-    const fs::path dir = fresh_dir("missing");
+    const test_support::TempDir temp("controls_test_missing");
+    const fs::path& dir = temp.path();
     const fs::path path = dir / "orbiment" / "settings.conf";
     std::ostringstream errors;
     const Settings settings = load_settings(path, errors);
@@ -209,7 +203,6 @@ TEST(SettingsFile, MissingGivesTheDefaultsAndIsWrittenWithComments) {
     make_settings_file(path, errors);
     EXPECT_EQ(read_file(path), text);
     EXPECT_EQ(fs::last_write_time(path), written);
-    fs::remove_all(dir);
 }
 
 TEST(SettingsFile, ARebindingTakesEffect) {
@@ -294,7 +287,8 @@ TEST(SettingsFile, ADamagedLineIsReportedAndItsDefaultKept) {
 }
 
 TEST(SettingsFile, AChangeRewritesOnlyItsOwnLine) {
-    const fs::path dir = fresh_dir("change");
+    const test_support::TempDir temp("controls_test_change");
+    const fs::path& dir = temp.path();
     const fs::path path = dir / "settings.conf";
     const std::string mine =
         "# My own settings, kept by hand.\n"
@@ -327,7 +321,6 @@ TEST(SettingsFile, AChangeRewritesOnlyItsOwnLine) {
     int files = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir)) ++files;
     EXPECT_EQ(files, 1);
-    fs::remove_all(dir);
 }
 
 TEST(SettingsFile, ChangingAValueKeepsItsComment) {

@@ -16,6 +16,7 @@
 #include "platform/window_paint.h"
 #include "platform/window_render.h"
 #include "tests/support/png.h"
+#include "tests/support/temp_dir.h"
 
 namespace platform {
 namespace {
@@ -248,15 +249,11 @@ TEST(Icon, IsTheModuleOnABlackSquare) {
 
 class Screenshot : public testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::path(testing::TempDir()) / ("screenshot_test_" + std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
     void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir_);
+        if (HasFailure()) temp_.keep();
     }
-    fs::path dir_;
+    test_support::TempDir temp_{"screenshot_test"};
+    const fs::path& dir_ = temp_.path();
 };
 
 TEST_F(Screenshot, IsWhatTheScreenShowsAtItsOwnSize) {

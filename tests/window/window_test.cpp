@@ -23,6 +23,7 @@
 #include "platform/window_paint.h"
 #include "platform/window_render.h"
 #include "tests/support/png.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/x_session.h"
 
 namespace platform {
@@ -46,12 +47,11 @@ class WindowTest : public testing::Test {
   protected:
     void SetUp() override {
         if (!installed("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-        std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(test.begin(), test.end(), '/', '_');  // parameterised tests' names
-        dir_ =
-            fs::path(testing::TempDir()) / ("window_test_" + std::to_string(getpid()) + "_" + test);
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        temp_ = std::make_unique<test_support::TempDir>(
+            std::string("window_test_") +
+            testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = temp_->path();
+        ASSERT_FALSE(dir_.empty()) << "no temporary folder";
         start_display();
     }
 
@@ -59,9 +59,8 @@ class WindowTest : public testing::Test {
     // when WINDOW_TEST_KEEP is set, to look at them.
     void TearDown() override {
         xvfb_.reset();
-        if (!HasFailure() && !dir_.empty() && !std::getenv("WINDOW_TEST_KEEP")) {
-            fs::remove_all(dir_);
-        }
+        if (temp_ && (HasFailure() || std::getenv("WINDOW_TEST_KEEP"))) temp_->keep();
+        temp_.reset();
     }
 
     // The virtual screen's size and depth.
@@ -95,32 +94,14 @@ class WindowTest : public testing::Test {
     }
 
     // Runs a command of the X tools on our display.
-    int x(const std::string& command) const {
-        const std::string line = "DISPLAY=" + display_ + " timeout 10 " + command;
-        return std::system(line.c_str());
-    }
+    int x(const std::string& command) const { return xvfb_->run(command); }
 
-    // Finds the demo's window once it is on the screen and gives it the keyboard. Tried
-    // again and again: while a program starts, X may report a window that is not mapped
-    // yet, or one that has just gone away, as an error. A sanitized program on a busy
-    // machine can take many seconds to come up, so the limit is generous.
+    // Finds the demo's window once it is on the screen and gives it the keyboard. A
+    // sanitized program on a busy machine can take many seconds to come up, so the limit
+    // is generous.
     bool find_window() {
-        const fs::path id = dir_ / "window.id";
-        const auto end = std::chrono::steady_clock::now() + 60s;
-        while (std::chrono::steady_clock::now() < end) {
-            window_.clear();
-            if (x("xdotool search --onlyvisible --name '^machine_demo$' > " + id.string() +
-                  " 2>/dev/null") == 0) {
-                std::ifstream in(id);
-                in >> window_;
-            }
-            if (!window_.empty() &&
-                x("xdotool windowfocus --sync " + window_ + " 2>/dev/null") == 0) {
-                return true;
-            }
-            std::this_thread::sleep_for(100ms);
-        }
-        return false;
+        window_ = xvfb_->find_window("machine_demo", dir_ / "window.id", 60s);
+        return !window_.empty();
     }
 
     // The root window's id: the whole screen.
@@ -138,14 +119,7 @@ class WindowTest : public testing::Test {
 
     // A picture of the demo's window, or of the whole screen.
     std::optional<Picture> screenshot(const std::string& name, bool whole_screen = false) {
-        const fs::path xwd = dir_ / (name + ".xwd");
-        const fs::path ppm = dir_ / (name + ".ppm");
-        const std::string what = whole_screen ? "-root" : "-id " + window_;
-        if (x("xwd -silent " + what + " > " + xwd.string()) != 0) return {};
-        if (std::system(("convert xwd:" + xwd.string() + " " + ppm.string()).c_str()) != 0) {
-            return {};
-        }
-        return read_ppm(ppm);
+        return xvfb_->screenshot(whole_screen ? "-root" : window_, dir_ / name);
     }
 
     // Screenshots until the picture shows what is awaited.
@@ -172,9 +146,7 @@ class WindowTest : public testing::Test {
     // Holds a key given by its X key code: xdotool presses a second modifier along with
     // a right-hand Ctrl or Alt named by keysym, but not with a bare key code.
     void hold(int keycode, std::chrono::milliseconds time) {
-        ASSERT_EQ(x("xdotool keydown " + std::to_string(keycode)), 0);
-        std::this_thread::sleep_for(time);
-        ASSERT_EQ(x("xdotool keyup " + std::to_string(keycode)), 0);
+        ASSERT_TRUE(xvfb_->hold(std::to_string(keycode), time));
         std::this_thread::sleep_for(100ms);
     }
 
@@ -189,6 +161,7 @@ class WindowTest : public testing::Test {
         return values;
     }
 
+    std::unique_ptr<test_support::TempDir> temp_;
     fs::path dir_;
     std::string display_;
     std::string window_;
@@ -606,23 +579,21 @@ TEST_F(WindowTest, F12SavesWhatIsShownAsANumberedPng) {
 }
 
 TEST(NoDisplay, OpenWindowSaysToRunHeadless) {
-    const fs::path log =
-        fs::path(testing::TempDir()) / ("no_display_" + std::to_string(getpid()) + ".log");
+    const test_support::TempDir dir("no_display");
+    const fs::path log = dir.path() / "demo.log";
     Child demo({MACHINE_DEMO},
                {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11",
                 std::string("LSAN_OPTIONS=suppressions=") + LSAN_SUPPRESSIONS},
                log);
     EXPECT_EQ(demo.wait(10s), 1);
     EXPECT_NE(read_file(log).find("--headless"), std::string::npos) << read_file(log);
-    fs::remove(log);
 }
 
 // A display that does not answer, and no driver named: SDL would fall back to its
 // invisible offscreen driver and the program would run unseen; it must say so and stop.
 TEST(NoDisplay, NoInvisibleWindowWhenTheDisplayDoesNotAnswer) {
-    const fs::path dir =
-        fs::path(testing::TempDir()) / ("silent_display_" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const test_support::TempDir temp("silent_display");
+    const fs::path& dir = temp.path();
     Child demo(
         {MACHINE_DEMO},
         {"DISPLAY=:97", "WAYLAND_DISPLAY=", "SDL_AUDIODRIVER=dummy",
@@ -632,7 +603,6 @@ TEST(NoDisplay, NoInvisibleWindowWhenTheDisplayDoesNotAnswer) {
     EXPECT_EQ(demo.wait(20s), 1);
     EXPECT_NE(read_file(dir / "demo.log").find("no display answers"), std::string::npos)
         << read_file(dir / "demo.log");
-    fs::remove_all(dir);
 }
 
 }  // namespace
