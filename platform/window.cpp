@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,8 +26,6 @@
 namespace platform {
 
 namespace {
-
-using namespace std::string_view_literals;
 
 // Standard error sent to /dev/null for as long as it lives. Sound libraries probing for a
 // device that is not there write a page of their own complaints there; the program says
@@ -70,110 +67,6 @@ int64_t real_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-// The PC scan code of a key and whether it is one of the grey cursor keys. Keys that
-// type a character are found by that character (SDL gives it for the user's layout), so
-// "q" is "q" wherever it lies; the others by their place on the board.
-struct PcKey {
-    uint8_t scan = 0;
-    bool grey = false;
-};
-
-std::optional<PcKey> pc_key(const SDL_Keysym& key) {
-    // The unshifted characters of the US board by scan code.
-    static constexpr std::string_view US_CHARS =
-        "\0\0"
-        "1234567890-=\0\0"
-        "qwertyuiop[]\0\0"
-        "asdfghjkl;'`\0\\"
-        "zxcvbnm,./"sv;
-    if (key.sym >= 0x21 && key.sym <= 0x7E) {
-        const size_t at = US_CHARS.find(static_cast<char>(key.sym));
-        if (at != std::string_view::npos && at >= 2) return PcKey{static_cast<uint8_t>(at), false};
-    }
-    switch (key.scancode) {
-        case SDL_SCANCODE_ESCAPE:
-            return PcKey{0x01};
-        case SDL_SCANCODE_BACKSPACE:
-            return PcKey{0x0E};
-        case SDL_SCANCODE_TAB:
-            return PcKey{0x0F};
-        case SDL_SCANCODE_RETURN:
-            return PcKey{0x1C};
-        case SDL_SCANCODE_SPACE:
-            return PcKey{0x39};
-        case SDL_SCANCODE_NONUSBACKSLASH:
-            return PcKey{0x56};
-        case SDL_SCANCODE_KP_MULTIPLY:
-            return PcKey{0x37};
-        case SDL_SCANCODE_KP_MINUS:
-            return PcKey{0x4A};
-        case SDL_SCANCODE_KP_PLUS:
-            return PcKey{0x4E};
-        case SDL_SCANCODE_KP_7:
-            return PcKey{0x47};
-        case SDL_SCANCODE_KP_8:
-            return PcKey{0x48};
-        case SDL_SCANCODE_KP_9:
-            return PcKey{0x49};
-        case SDL_SCANCODE_KP_4:
-            return PcKey{0x4B};
-        case SDL_SCANCODE_KP_5:
-            return PcKey{0x4C};
-        case SDL_SCANCODE_KP_6:
-            return PcKey{0x4D};
-        case SDL_SCANCODE_KP_1:
-            return PcKey{0x4F};
-        case SDL_SCANCODE_KP_2:
-            return PcKey{0x50};
-        case SDL_SCANCODE_KP_3:
-            return PcKey{0x51};
-        case SDL_SCANCODE_KP_0:
-            return PcKey{0x52};
-        case SDL_SCANCODE_KP_PERIOD:
-            return PcKey{0x53};
-        case SDL_SCANCODE_KP_ENTER:
-            return PcKey{0x1C, true};
-        case SDL_SCANCODE_KP_DIVIDE:
-            return PcKey{0x35, true};
-        case SDL_SCANCODE_HOME:
-            return PcKey{0x47, true};
-        case SDL_SCANCODE_UP:
-            return PcKey{0x48, true};
-        case SDL_SCANCODE_PAGEUP:
-            return PcKey{0x49, true};
-        case SDL_SCANCODE_LEFT:
-            return PcKey{0x4B, true};
-        case SDL_SCANCODE_RIGHT:
-            return PcKey{0x4D, true};
-        case SDL_SCANCODE_END:
-            return PcKey{0x4F, true};
-        case SDL_SCANCODE_DOWN:
-            return PcKey{0x50, true};
-        case SDL_SCANCODE_PAGEDOWN:
-            return PcKey{0x51, true};
-        case SDL_SCANCODE_INSERT:
-            return PcKey{0x52, true};
-        case SDL_SCANCODE_DELETE:
-            return PcKey{0x53, true};
-        default:
-            break;
-    }
-    if (key.scancode >= SDL_SCANCODE_F1 && key.scancode <= SDL_SCANCODE_F10) {
-        return PcKey{static_cast<uint8_t>(0x3B + (key.scancode - SDL_SCANCODE_F1))};
-    }
-    // Letters, digits and punctuation of layouts whose keys give other characters: by
-    // their place on the board.
-    if (key.scancode >= SDL_SCANCODE_A && key.scancode <= SDL_SCANCODE_Z) {
-        static constexpr std::string_view LETTERS = "abcdefghijklmnopqrstuvwxyz";
-        const char c = LETTERS[key.scancode - SDL_SCANCODE_A];
-        return PcKey{static_cast<uint8_t>(US_CHARS.find(c))};
-    }
-    if (key.scancode >= SDL_SCANCODE_1 && key.scancode <= SDL_SCANCODE_0) {
-        return PcKey{static_cast<uint8_t>(0x02 + (key.scancode - SDL_SCANCODE_1))};
-    }
-    return std::nullopt;
 }
 
 bool is_modifier(SDL_Scancode scancode) {
@@ -372,7 +265,7 @@ void SdlWindow::key_down(const SDL_KeyboardEvent& key, Machine& machine) {
     if (controls_.key_down(key_code_name(sym.scancode), context)) return;
     if (is_modifier(sym.scancode)) return;  // held keys are read as a state
     if (key.repeat && own_repeat_) return;  // we repeat at the program's rate instead
-    const auto pc = pc_key(sym);
+    const auto pc = window_pc_key(key_code_name(sym.scancode), sym.sym);
     if (!pc) return;
     KeyShifts shifts;
     shifts.shift = (sym.mod & KMOD_SHIFT) != 0;
