@@ -11,6 +11,7 @@
 
 #include "platform/controls.h"
 #include "platform/machine.h"
+#include "platform/script.h"
 #include "platform/window_pacing.h"
 
 namespace platform {
