@@ -10,17 +10,20 @@
 #include "common/random.h"
 #include "common/text.h"
 #include "platform/machine.h"
+#include "platform/scan_codes.h"
 
 namespace common {
 
-// Key codes as OBTAIN_KEY gives them: a character, or an extended key's scan code.
-// Kept: so capital "P" and "H" are Down and Up, and Alt+F10 (0x71) is "q".
-constexpr uint8_t KEY_TAB = 9;
-constexpr uint8_t KEY_ENTER = 13;
-constexpr uint8_t KEY_ESC = 0x1B;
-constexpr uint8_t KEY_UP = 0x48;
-constexpr uint8_t KEY_DOWN = 0x50;
-constexpr uint8_t KEY_Q = 0x71;
+// Key codes as OBTAIN_KEY gives them: a character, or the extended code of a key that
+// types none (not its raw scan code; see platform/scan_codes.h).
+// Kept: both come in one byte, so capital "P" and "H" are Down and Up, and Alt+F10 is "q".
+constexpr uint8_t KEY_TAB = platform::ascii::TAB;
+constexpr uint8_t KEY_ENTER = platform::ascii::ENTER;
+constexpr uint8_t KEY_ESC = platform::ascii::ESC;
+constexpr uint8_t KEY_UP = platform::extended::UP;
+constexpr uint8_t KEY_DOWN = platform::extended::DOWN;
+constexpr uint8_t KEY_Q = 'q';
+static_assert(KEY_Q == platform::extended::ALT_F10);
 
 constexpr int MAX_SELECTOR_ITEMS = 6;
 

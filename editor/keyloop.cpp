@@ -7,13 +7,15 @@
 #include "common/landscape_file.h"
 #include "common/menu.h"
 #include "editor/editor.h"
+#include "platform/scan_codes.h"
 #include "platform/text_screen.h"
 
 namespace editor {
 
 namespace {
 
-constexpr uint8_t KEY_PAGE_UP = 0x49, KEY_PAGE_DOWN = 0x51;
+constexpr uint8_t KEY_PAGE_UP = platform::extended::PAGE_UP;
+constexpr uint8_t KEY_PAGE_DOWN = platform::extended::PAGE_DOWN;
 constexpr uint8_t KEY_GUN = 'g', KEY_MISSILE = 'm';
 
 // The keys that draw or quit, which a full pool stops.

@@ -5,11 +5,14 @@
 #include <cstdint>
 
 #include "common/directory.h"
+#include "platform/scan_codes.h"
 
 namespace editor {
 
 constexpr int DESCRIPTION_CHARS = 76;
-constexpr uint8_t KEY_RIGHT = 0x4D, KEY_LEFT = 0x4B, KEY_BACKSPACE = 8;
+// Key codes as OBTAIN_KEY gives them (common/menu.h).
+constexpr uint8_t KEY_RIGHT = platform::extended::RIGHT, KEY_LEFT = platform::extended::LEFT;
+constexpr uint8_t KEY_BACKSPACE = platform::ascii::BACKSPACE;
 constexpr int MESSAGE_ROW = 18;    // our line for a slot that cannot be opened
 constexpr int UNFINISHED_ROW = 4;  // our line for the files of saves that did not finish
 // Keyboard repeat while editing: 500 ms before the first repeat, then 26.7 a second.

@@ -17,8 +17,8 @@
 
 #include "platform/browser_keys.h"
 #include "platform/controls.h"
+#include "platform/paced_frontend.h"
 #include "platform/runner.h"
-#include "platform/window_pacing.h"
 #include "platform/window_render.h"
 
 namespace platform {
@@ -30,20 +30,7 @@ EM_JS(void, page_show, (const uint8_t* rgba, int width, int height),
       { Module.orbShow(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
 EM_JS(void, page_speaker, (int on, double frequency), { Module.orbSpeaker(on != 0, frequency); });
 
-// A frame wait sleeps to its deadline unless that is closer than FRAME_SLACK_NS; a run of
-// empty key polls sleeps once it has got POLL_LEAD_NS ahead of the real clock, as in the
-// window.
-constexpr int64_t FRAME_SLACK_NS = 1'000'000;
-constexpr int64_t POLL_LEAD_NS = 5'000'000;
-constexpr int64_t MAX_SLEEP_CHUNK_MS = 10;
-constexpr uint64_t POLL_CLOCK_TICKS = TIMER_HZ / 1000;
-constexpr uint64_t POLL_PUMP_TICKS = TIMER_HZ / 200;
-constexpr int64_t REDRAW_INTERVAL_NS = 33'000'000;
 constexpr const char* CANVAS = "#screen";
-
-int64_t real_ns() {
-    return static_cast<int64_t>(emscripten_get_now() * 1e6);
-}
 
 // What the picture is made of, to tell cheaply whether it has changed since it was drawn.
 void screen_signature(const Machine& machine, bool cursor_on, std::vector<uint8_t>& out) {
@@ -68,65 +55,44 @@ void screen_signature(const Machine& machine, bool cursor_on, std::vector<uint8_
     }
 }
 
-class BrowserScreen final : public Frontend {
+class BrowserScreen final : public PacedFrontend {
   public:
     BrowserScreen(const Settings& player, bool held_keys);
     BrowserScreen(const BrowserScreen&) = delete;
     BrowserScreen& operator=(const BrowserScreen&) = delete;
     ~BrowserScreen() override;
 
-    void frame_end(Machine& machine, uint64_t tick) override;
-    void key_poll(Machine& machine, uint64_t tick) override;
     void speaker(bool on, uint16_t divisor) override;
-    void keyboard_repeat(uint8_t delay, uint8_t rate) override;
-    void keyboard_repeat_reset() override;
 
   private:
+    int64_t real_ns() const override { return static_cast<int64_t>(emscripten_get_now() * 1e6); }
+    void draw(const Machine& machine, bool cursor_on) override;
+    void take_events(Machine& machine) override;
+    uint8_t keyboard_held() const override { return keyboard_held_; }
+    void rest(Machine& machine, int64_t ms) override;
+
     static EM_BOOL on_key_down(int type, const EmscriptenKeyboardEvent* event, void* self);
     static EM_BOOL on_key_up(int type, const EmscriptenKeyboardEvent* event, void* self);
     static EM_BOOL on_blur(int type, const EmscriptenFocusEvent* event, void* self);
     void key_down(const EmscriptenKeyboardEvent& event);
     void key_up(const EmscriptenKeyboardEvent& event);
     void toggle_full_screen();
-    void pump(Machine& machine);
-    void sleep_until(Machine& machine, uint64_t tick, bool frame);
-    void drain_events(Machine& machine);
-    void repeat_keys(Machine& machine);
-    void show(const Machine& machine);
-    InputContext input_context() const;
 
-    // The player's bindings, as in the window; they apply while the game is in play.
-    Controls controls_;
-    bool held_keys_ = false;
     VideoMode mode_ = VideoMode::Text80;  // the screen as the program last showed it
 
     std::vector<uint32_t> pixels_ = std::vector<uint32_t>(SCREEN_PIXELS);
     std::vector<uint8_t> rgba_ = std::vector<uint8_t>(SCREEN_PIXELS * 4);
     std::vector<uint8_t> shown_;
     std::vector<uint8_t> scratch_;
-    bool cursor_on_ = false;
-    int64_t last_look_ns_ = 0;
-    uint64_t next_pump_tick_ = 0;
-    uint64_t next_clock_tick_ = 0;
-    Pacer pacer_;
 
     // What the key events brought since the program last looked.
     std::vector<uint8_t> typed_;
     uint8_t keyboard_held_ = 0;  // the held keys as the keyboard shows them now
-    uint8_t passed_held_ = 0;    // ... and as they were last passed on
-
-    // Our own typematic repeat, when the program has set one.
-    bool own_repeat_ = false;
-    int64_t repeat_delay_ns_ = 0;
-    int64_t repeat_period_ns_ = 0;
-    std::string repeat_code_;  // empty: no key repeats
-    std::vector<uint8_t> repeat_bytes_;
-    int64_t pressed_ns_ = 0;
-    int64_t next_repeat_ns_ = 0;
 };
 
-BrowserScreen::BrowserScreen(const Settings& player, bool held_keys)
-    : controls_(player.bindings), held_keys_(held_keys) {
+BrowserScreen::BrowserScreen(const Settings& player, bool held_keys) {
+    held_keys_ = held_keys;
+    controls_ = Controls(player.bindings);
     emscripten_set_keydown_callback(CANVAS, this, EM_TRUE, &BrowserScreen::on_key_down);
     emscripten_set_keyup_callback(CANVAS, this, EM_TRUE, &BrowserScreen::on_key_up);
     emscripten_set_blur_callback(CANVAS, this, EM_TRUE, &BrowserScreen::on_blur);
@@ -159,7 +125,7 @@ EM_BOOL BrowserScreen::on_blur(int, const EmscriptenFocusEvent*, void* self) {
     auto* screen = static_cast<BrowserScreen*>(self);
     screen->keyboard_held_ = 0;
     screen->controls_.release_keys();
-    screen->repeat_code_.clear();
+    screen->repeat_.stop();
     return EM_FALSE;
 }
 
@@ -189,9 +155,9 @@ void BrowserScreen::key_down(const EmscriptenKeyboardEvent& event) {
         return;
     }
     // A bound key holds a key for the game and types nothing, not even repeats.
-    const InputContext context = input_context();
+    const InputContext context = input_context(mode_);
     if (controls_.key_down(code, context)) return;
-    if (event.repeat && own_repeat_) return;  // we repeat at the program's rate instead
+    if (event.repeat && repeat_.own()) return;  // we repeat at the program's rate instead
     BrowserKeyEvent key;
     key.key = event.key;
     key.code = code;
@@ -201,90 +167,38 @@ void BrowserScreen::key_down(const EmscriptenKeyboardEvent& event) {
     key.ctrl = event.ctrlKey && context != InputContext::Play;
     key.alt = event.altKey && context != InputContext::Play;
     const std::vector<uint8_t> bytes = browser_key_bytes(key);
-    if (!event.repeat) repeat_code_.clear();  // a new key ends the old one's repeat
-    if (bytes.empty()) return;
     typed_.insert(typed_.end(), bytes.begin(), bytes.end());
-    if (!event.repeat) {
-        // Like the keyboard's typematic action: the last key pressed repeats while held.
-        repeat_code_ = code;
-        repeat_bytes_ = bytes;
-        pressed_ns_ = real_ns();
-        next_repeat_ns_ = 0;
-    }
+    // Like the keyboard's typematic action: the last key pressed repeats while held, and a
+    // new key ends the old one's repeat.
+    if (!event.repeat) repeat_.pressed(code, bytes, real_ns());
 }
 
 void BrowserScreen::key_up(const EmscriptenKeyboardEvent& event) {
     const std::string_view code = event.code;
     keyboard_held_ &= static_cast<uint8_t>(~held_key_of_code(code));
     controls_.key_up(code);
-    if (code == repeat_code_) repeat_code_.clear();
+    repeat_.released(code);
 }
 
 void BrowserScreen::speaker(bool on, uint16_t divisor) {
     page_speaker(on, static_cast<double>(TIMER_HZ) / (divisor == 0 ? 65536 : divisor));
 }
 
-void BrowserScreen::keyboard_repeat(uint8_t delay, uint8_t rate) {
-    own_repeat_ = true;
-    repeat_delay_ns_ = static_cast<int64_t>(repeat_delay_ms(delay)) * 1'000'000;
-    repeat_period_ns_ = static_cast<int64_t>(repeat_period_ms(rate) * 1e6);
-    next_repeat_ns_ = 0;
-}
-
-void BrowserScreen::keyboard_repeat_reset() {
-    own_repeat_ = false;
-}
-
-void BrowserScreen::repeat_keys(Machine& machine) {
-    if (!own_repeat_ || repeat_code_.empty()) return;
-    const int64_t now = real_ns();
-    if (next_repeat_ns_ == 0) next_repeat_ns_ = pressed_ns_ + repeat_delay_ns_;
-    if (now - next_repeat_ns_ > MAX_LAG_NS) next_repeat_ns_ = now;
-    while (now >= next_repeat_ns_) {
-        machine.type_keys(repeat_bytes_);
-        next_repeat_ns_ += repeat_period_ns_;
-    }
-}
-
-InputContext BrowserScreen::input_context() const {
-    if (!held_keys_) return InputContext::Off;
-    // The game reads held keys in flight and on the screen between modules, the one
-    // 40-column screen it shows; its other text screens are menus.
-    return mode_ == VideoMode::Graphics || mode_ == VideoMode::Text40 ? InputContext::Play
-                                                                      : InputContext::Menus;
-}
-
-void BrowserScreen::drain_events(Machine& machine) {
+void BrowserScreen::take_events(Machine& machine) {
     mode_ = machine.mode();
     if (!typed_.empty()) {
         machine.type_keys(typed_);
         typed_.clear();
     }
-    repeat_keys(machine);
-    // Only the keys whose state changed are passed on, so that keys held by a script
-    // played in the page stay held.
-    const uint8_t held = keyboard_held_ | controls_.held(input_context());
-    if (held != passed_held_) {
-        const uint8_t changed = held ^ passed_held_;
-        passed_held_ = held;
-        machine.set_held(static_cast<uint8_t>((machine.held_mask() & ~changed) | (held & changed)));
-    }
 }
 
-void BrowserScreen::pump(Machine& machine) {
-    if (machine.now() < next_pump_tick_) return;
-    next_pump_tick_ = machine.now() + POLL_PUMP_TICKS;
-    drain_events(machine);
-}
-
-void BrowserScreen::show(const Machine& machine) {
+void BrowserScreen::draw(const Machine& machine, bool cursor_on) {
     mode_ = machine.mode();
-    cursor_on_ = real_ns() / (CURSOR_BLINK_MS * 1'000'000LL) % 2 == 0;
-    screen_signature(machine, cursor_on_, scratch_);
+    screen_signature(machine, cursor_on, scratch_);
     if (scratch_ == shown_) return;
     shown_.swap(scratch_);
     render_screen(machine, std::span<uint32_t, SCREEN_PIXELS>(pixels_.data(), SCREEN_PIXELS),
-                  cursor_on_);
+                  cursor_on);
     for (size_t i = 0; i < pixels_.size(); ++i) {
         const uint32_t rgb = pixels_[i];
         rgba_[i * 4 + 0] = static_cast<uint8_t>(rgb >> 16);
@@ -295,38 +209,9 @@ void BrowserScreen::show(const Machine& machine) {
     page_show(rgba_.data(), SCREEN_WIDTH, SCREEN_HEIGHT);
 }
 
-void BrowserScreen::frame_end(Machine& machine, uint64_t tick) {
-    show(machine);
-    sleep_until(machine, tick, true);
-}
-
-void BrowserScreen::key_poll(Machine& machine, uint64_t tick) {
-    pump(machine);
-    if (tick < next_clock_tick_) return;
-    next_clock_tick_ = tick + POLL_CLOCK_TICKS;
-    sleep_until(machine, tick, false);
-}
-
-void BrowserScreen::sleep_until(Machine& machine, uint64_t tick, bool frame) {
-    const int64_t least = frame ? FRAME_SLACK_NS : POLL_LEAD_NS;
-    for (;;) {
-        const int64_t now = real_ns();
-        // A program that waits for a key in a loop of polls never reaches a frame wait;
-        // what it has printed still shows, looked at a few dozen times a second.
-        if (now - last_look_ns_ >= REDRAW_INTERVAL_NS) {
-            last_look_ns_ = now;
-            show(machine);
-        }
-        const int64_t wait = pacer_.wait_ns(tick, now);
-        if (wait < least) {
-            pump(machine);
-            return;
-        }
-        drain_events(machine);
-        // The browser runs its events and draws the page while the program sleeps.
-        const int64_t chunk_ms = std::clamp<int64_t>(wait / 1'000'000, 1, MAX_SLEEP_CHUNK_MS);
-        emscripten_sleep(static_cast<unsigned>(chunk_ms));
-    }
+void BrowserScreen::rest(Machine&, int64_t ms) {
+    // The browser runs its events and draws the page while the program sleeps.
+    emscripten_sleep(static_cast<unsigned>(std::max<int64_t>(ms, 1)));
 }
 
 }  // namespace

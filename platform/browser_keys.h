@@ -9,21 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/scan_codes.h"
 #include "platform/script.h"
 #include "platform/window_keys.h"
 
 namespace platform {
-
-// A key by its place on the PC's keyboard: scan code (set 1), and whether it is one of
-// the grey cursor and editing keys.
-struct BrowserPcKey {
-    uint8_t scan = 0;
-    bool grey = false;
-};
-
-// The PC key of a browser `code` (the key's place on the board: "KeyQ", "ArrowUp",
-// "Numpad7", "F1"...), or nothing for keys the PC did not have.
-std::optional<BrowserPcKey> pc_key_of_code(std::string_view code);
 
 // The held key (LCTRL, LALT, RCTRL, RALT) of a browser `code`, or 0.
 uint8_t held_key_of_code(std::string_view code);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/scan_codes.h"
 #include "platform/script.h"
 
 namespace platform {
@@ -129,13 +130,13 @@ std::vector<uint8_t> action_bytes(Action action) {
         case Action::MenuQuit:
             return {'q'};
         case Action::MenuUp:
-            return {0, 0x48};
+            return {0, extended::UP};
         case Action::MenuDown:
-            return {0, 0x50};
+            return {0, extended::DOWN};
         case Action::MenuNext:
-            return {9};
+            return {ascii::TAB};
         case Action::MenuStart:
-            return {13};
+            return {ascii::ENTER};
         default:
             return {};
     }

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/scan_codes.h"
+
 namespace platform {
 
 namespace {
@@ -15,14 +17,35 @@ struct NamedKey {
     uint8_t code;
 };
 
+// The names a script gives keys: characters by their ASCII code, the others by the
+// extended code that follows a 0.
 constexpr NamedKey NAMED_KEYS[] = {
-    {"Enter", false, 13},  {"Esc", false, 27},     {"Tab", false, 9},    {"Backspace", false, 8},
-    {"Space", false, 32},  {"Up", true, 0x48},     {"Down", true, 0x50}, {"Left", true, 0x4B},
-    {"Right", true, 0x4D}, {"PgUp", true, 0x49},   {"PgDn", true, 0x51}, {"Home", true, 0x47},
-    {"End", true, 0x4F},   {"Ins", true, 0x52},    {"Del", true, 0x53},  {"F1", true, 0x3B},
-    {"F2", true, 0x3C},    {"F3", true, 0x3D},     {"F4", true, 0x3E},   {"F5", true, 0x3F},
-    {"F6", true, 0x40},    {"F7", true, 0x41},     {"F8", true, 0x42},   {"F9", true, 0x43},
-    {"F10", true, 0x44},   {"AltF10", true, 0x71},
+    {"Enter", false, ascii::ENTER},
+    {"Esc", false, ascii::ESC},
+    {"Tab", false, ascii::TAB},
+    {"Backspace", false, ascii::BACKSPACE},
+    {"Space", false, ' '},
+    {"Up", true, extended::UP},
+    {"Down", true, extended::DOWN},
+    {"Left", true, extended::LEFT},
+    {"Right", true, extended::RIGHT},
+    {"PgUp", true, extended::PAGE_UP},
+    {"PgDn", true, extended::PAGE_DOWN},
+    {"Home", true, extended::HOME},
+    {"End", true, extended::END},
+    {"Ins", true, extended::INSERT},
+    {"Del", true, extended::DELETE},
+    {"F1", true, extended::F1},
+    {"F2", true, extended::F2},
+    {"F3", true, extended::F3},
+    {"F4", true, extended::F4},
+    {"F5", true, extended::F5},
+    {"F6", true, extended::F6},
+    {"F7", true, extended::F7},
+    {"F8", true, extended::F8},
+    {"F9", true, extended::F9},
+    {"F10", true, extended::F10},
+    {"AltF10", true, extended::ALT_F10},
 };
 
 constexpr std::pair<const char*, uint8_t> HELD_NAMES[] = {

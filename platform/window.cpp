@@ -5,21 +5,18 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/paced_frontend.h"
 #include "platform/runner.h"
 #include "platform/window_input.h"
 #include "platform/window_keys.h"
-#include "platform/window_pacing.h"
 #include "platform/window_render.h"
 #include "platform/window_speaker.h"
 #include "platform/window_view.h"
@@ -27,8 +24,6 @@
 namespace platform {
 
 namespace {
-
-using namespace std::string_view_literals;
 
 // Standard error sent to /dev/null for as long as it lives. Sound libraries probing for a
 // device that is not there write a page of their own complaints there; the program says
@@ -54,140 +49,15 @@ class QuietStderr {
 
 constexpr int AUDIO_RATE = 48000;
 constexpr int AUDIO_SAMPLES = 512;  // about 11 ms a buffer
-// A frame wait sleeps to its deadline unless that is closer than FRAME_SLACK_NS; a run of
-// empty key polls sleeps once it has got POLL_LEAD_NS ahead of the real clock, so that a
-// program waiting for a key wakes a couple of hundred times a second, not thousands.
-constexpr int64_t FRAME_SLACK_NS = 1'000'000;
-constexpr int64_t POLL_LEAD_NS = 5'000'000;
-constexpr int64_t MAX_SLEEP_CHUNK_MS = 10;  // wake this often to look at the events
-// Key polls look at the real clock once per millisecond of virtual time and at the
-// window every few: an empty poll costs the program 25 ticks, and either look costs more.
-constexpr uint64_t POLL_CLOCK_TICKS = TIMER_HZ / 1000;
-constexpr uint64_t POLL_PUMP_TICKS = TIMER_HZ / 200;
-constexpr int64_t REDRAW_INTERVAL_NS = 33'000'000;  // waits for a key redraw at most 30/s
 
-int64_t real_ns() {
+int64_t steady_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
-// The PC scan code of a key and whether it is one of the grey cursor keys. Keys that
-// type a character are found by that character (SDL gives it for the user's layout), so
-// "q" is "q" wherever it lies; the others by their place on the board.
-struct PcKey {
-    uint8_t scan = 0;
-    bool grey = false;
-};
-
-std::optional<PcKey> pc_key(const SDL_Keysym& key) {
-    // The unshifted characters of the US board by scan code.
-    static constexpr std::string_view US_CHARS =
-        "\0\0"
-        "1234567890-=\0\0"
-        "qwertyuiop[]\0\0"
-        "asdfghjkl;'`\0\\"
-        "zxcvbnm,./"sv;
-    if (key.sym >= 0x21 && key.sym <= 0x7E) {
-        const size_t at = US_CHARS.find(static_cast<char>(key.sym));
-        if (at != std::string_view::npos && at >= 2) return PcKey{static_cast<uint8_t>(at), false};
-    }
-    switch (key.scancode) {
-        case SDL_SCANCODE_ESCAPE:
-            return PcKey{0x01};
-        case SDL_SCANCODE_BACKSPACE:
-            return PcKey{0x0E};
-        case SDL_SCANCODE_TAB:
-            return PcKey{0x0F};
-        case SDL_SCANCODE_RETURN:
-            return PcKey{0x1C};
-        case SDL_SCANCODE_SPACE:
-            return PcKey{0x39};
-        case SDL_SCANCODE_NONUSBACKSLASH:
-            return PcKey{0x56};
-        case SDL_SCANCODE_KP_MULTIPLY:
-            return PcKey{0x37};
-        case SDL_SCANCODE_KP_MINUS:
-            return PcKey{0x4A};
-        case SDL_SCANCODE_KP_PLUS:
-            return PcKey{0x4E};
-        case SDL_SCANCODE_KP_7:
-            return PcKey{0x47};
-        case SDL_SCANCODE_KP_8:
-            return PcKey{0x48};
-        case SDL_SCANCODE_KP_9:
-            return PcKey{0x49};
-        case SDL_SCANCODE_KP_4:
-            return PcKey{0x4B};
-        case SDL_SCANCODE_KP_5:
-            return PcKey{0x4C};
-        case SDL_SCANCODE_KP_6:
-            return PcKey{0x4D};
-        case SDL_SCANCODE_KP_1:
-            return PcKey{0x4F};
-        case SDL_SCANCODE_KP_2:
-            return PcKey{0x50};
-        case SDL_SCANCODE_KP_3:
-            return PcKey{0x51};
-        case SDL_SCANCODE_KP_0:
-            return PcKey{0x52};
-        case SDL_SCANCODE_KP_PERIOD:
-            return PcKey{0x53};
-        case SDL_SCANCODE_KP_ENTER:
-            return PcKey{0x1C, true};
-        case SDL_SCANCODE_KP_DIVIDE:
-            return PcKey{0x35, true};
-        case SDL_SCANCODE_HOME:
-            return PcKey{0x47, true};
-        case SDL_SCANCODE_UP:
-            return PcKey{0x48, true};
-        case SDL_SCANCODE_PAGEUP:
-            return PcKey{0x49, true};
-        case SDL_SCANCODE_LEFT:
-            return PcKey{0x4B, true};
-        case SDL_SCANCODE_RIGHT:
-            return PcKey{0x4D, true};
-        case SDL_SCANCODE_END:
-            return PcKey{0x4F, true};
-        case SDL_SCANCODE_DOWN:
-            return PcKey{0x50, true};
-        case SDL_SCANCODE_PAGEDOWN:
-            return PcKey{0x51, true};
-        case SDL_SCANCODE_INSERT:
-            return PcKey{0x52, true};
-        case SDL_SCANCODE_DELETE:
-            return PcKey{0x53, true};
-        default:
-            break;
-    }
-    if (key.scancode >= SDL_SCANCODE_F1 && key.scancode <= SDL_SCANCODE_F10) {
-        return PcKey{static_cast<uint8_t>(0x3B + (key.scancode - SDL_SCANCODE_F1))};
-    }
-    // Letters, digits and punctuation of layouts whose keys give other characters: by
-    // their place on the board.
-    if (key.scancode >= SDL_SCANCODE_A && key.scancode <= SDL_SCANCODE_Z) {
-        static constexpr std::string_view LETTERS = "abcdefghijklmnopqrstuvwxyz";
-        const char c = LETTERS[key.scancode - SDL_SCANCODE_A];
-        return PcKey{static_cast<uint8_t>(US_CHARS.find(c))};
-    }
-    if (key.scancode >= SDL_SCANCODE_1 && key.scancode <= SDL_SCANCODE_0) {
-        return PcKey{static_cast<uint8_t>(0x02 + (key.scancode - SDL_SCANCODE_1))};
-    }
-    return std::nullopt;
-}
-
 bool is_modifier(SDL_Scancode scancode) {
     return scancode >= SDL_SCANCODE_LCTRL && scancode <= SDL_SCANCODE_RGUI;
-}
-
-uint8_t held_from_keyboard() {
-    const Uint8* state = SDL_GetKeyboardState(nullptr);
-    uint8_t mask = 0;
-    if (state[SDL_SCANCODE_LCTRL]) mask |= LCTRL;
-    if (state[SDL_SCANCODE_LALT]) mask |= LALT;
-    if (state[SDL_SCANCODE_RCTRL]) mask |= RCTRL;
-    if (state[SDL_SCANCODE_RALT]) mask |= RALT;
-    return mask;
 }
 
 // SDL's video, on a display that shows something. Left to itself, SDL falls back to its
@@ -213,7 +83,7 @@ bool init_video(std::string& error) {
     }
 }
 
-class SdlWindow final : public Frontend {
+class SdlWindow final : public PacedFrontend {
   public:
     SdlWindow() = default;
     SdlWindow(const SdlWindow&) = delete;
@@ -224,54 +94,35 @@ class SdlWindow final : public Frontend {
               WindowSettingsChanged changed, const Settings& player, bool held_keys,
               std::string& error);
 
-    void frame_end(Machine& machine, uint64_t tick) override;
-    void key_poll(Machine& machine, uint64_t tick) override;
     void speaker(bool on, uint16_t divisor) override;
-    void keyboard_repeat(uint8_t delay, uint8_t rate) override;
-    void keyboard_repeat_reset() override;
 
   private:
+    int64_t real_ns() const override { return steady_ns(); }
+    void draw(const Machine& machine, bool cursor_on) override;
+    void redrawn(int64_t now_ns) override { view_.rest_pointer(now_ns); }
+    void take_events(Machine& machine) override;
+    uint8_t keyboard_held() const override;
+    void events_taken(Machine& machine) override;
+    void rest(Machine& machine, int64_t ms) override;
+
     void open_audio();
     void open_audio_device();
     static void audio_callback(void* self, Uint8* stream, int len);
     void handle(const SDL_Event& event, Machine& machine);
     void window_event(const SDL_WindowEvent& event);
     void key_down(const SDL_KeyboardEvent& key, Machine& machine);
-    void drain_events(Machine& machine);
-    void pump(Machine& machine);
-    void repeat_keys(Machine& machine);
     void pause(Machine& machine);
-    void sleep_until(Machine& machine, uint64_t tick, bool frame);
-    void show(const Machine& machine);
-    InputContext input_context(const Machine& machine) const;
 
     std::string name_;
     WindowView view_;
     SDL_AudioDeviceID audio_ = 0;
     std::unique_ptr<SquareWave> wave_;
-    bool paused_ = false;     // the window has lost the focus: the clock stands still
-    bool cursor_on_ = false;  // in the lit half of the text cursor's blink
-    int64_t last_look_ns_ = 0;
-    uint8_t keyboard_held_ = 0;  // the held keys as the keyboard last showed them
-    uint64_t next_pump_tick_ = 0;
-    uint64_t next_clock_tick_ = 0;
-    Pacer pacer_;
+    bool paused_ = false;  // the window has lost the focus: the clock stands still
 
-    // Bindings and game controllers, from the player's settings.
-    bool held_keys_ = false;  // the program reads held keys: bindings apply
-    Controls controls_;
+    // Game controllers, from the player's settings.
     Pads pads_;
     std::unique_ptr<VirtualPad> virtual_pad_;
     int volume_ = 100;
-
-    // Our own typematic repeat, when the program has set one.
-    bool own_repeat_ = false;
-    int64_t repeat_delay_ns_ = 0;
-    int64_t repeat_period_ns_ = 0;
-    SDL_Scancode repeat_key_ = SDL_SCANCODE_UNKNOWN;
-    std::vector<uint8_t> repeat_bytes_;
-    int64_t pressed_ns_ = 0;
-    int64_t next_repeat_ns_ = 0;  // 0: to be worked out from the press
 };
 
 SdlWindow::~SdlWindow() {
@@ -342,17 +193,6 @@ void SdlWindow::speaker(bool on, uint16_t divisor) {
     SDL_UnlockAudioDevice(audio_);
 }
 
-void SdlWindow::keyboard_repeat(uint8_t delay, uint8_t rate) {
-    own_repeat_ = true;
-    repeat_delay_ns_ = static_cast<int64_t>(repeat_delay_ms(delay)) * 1'000'000;
-    repeat_period_ns_ = static_cast<int64_t>(repeat_period_ms(rate) * 1e6);
-    next_repeat_ns_ = 0;  // a key already held repeats at the new rate
-}
-
-void SdlWindow::keyboard_repeat_reset() {
-    own_repeat_ = false;
-}
-
 void SdlWindow::key_down(const SDL_KeyboardEvent& key, Machine& machine) {
     const SDL_Keysym& sym = key.keysym;
     const bool alt = (sym.mod & KMOD_ALT) != 0;
@@ -367,12 +207,13 @@ void SdlWindow::key_down(const SDL_KeyboardEvent& key, Machine& machine) {
         if (!key.repeat) view_.screenshot(name_);
         return;
     }
-    const InputContext context = input_context(machine);
+    const InputContext context = input_context(machine.mode());
+    const std::string_view code = key_code_name(sym.scancode);
     // A bound key holds a key for the game and types nothing, not even repeats.
-    if (controls_.key_down(key_code_name(sym.scancode), context)) return;
-    if (is_modifier(sym.scancode)) return;  // held keys are read as a state
-    if (key.repeat && own_repeat_) return;  // we repeat at the program's rate instead
-    const auto pc = pc_key(sym);
+    if (controls_.key_down(code, context)) return;
+    if (is_modifier(sym.scancode)) return;    // held keys are read as a state
+    if (key.repeat && repeat_.own()) return;  // we repeat at the program's rate instead
+    const auto pc = window_pc_key(code, sym.sym);
     if (!pc) return;
     KeyShifts shifts;
     shifts.shift = (sym.mod & KMOD_SHIFT) != 0;
@@ -388,16 +229,10 @@ void SdlWindow::key_down(const SDL_KeyboardEvent& key, Machine& machine) {
     shifts.caps_lock = (sym.mod & KMOD_CAPS) != 0;
     shifts.num_lock = (sym.mod & KMOD_NUM) != 0;
     const std::vector<uint8_t> bytes = bios_key_bytes(pc->scan, pc->grey, shifts);
-    if (!key.repeat) repeat_key_ = SDL_SCANCODE_UNKNOWN;  // a new key ends the old one's repeat
-    if (bytes.empty()) return;
-    machine.type_keys(bytes);
-    if (!key.repeat) {
-        // Like the keyboard's typematic action: the last key pressed repeats while held.
-        repeat_key_ = sym.scancode;
-        repeat_bytes_ = bytes;
-        pressed_ns_ = real_ns();
-        next_repeat_ns_ = 0;
-    }
+    if (!bytes.empty()) machine.type_keys(bytes);
+    // Like the keyboard's typematic action: the last key pressed repeats while held, and a
+    // new key ends the old one's repeat.
+    if (!key.repeat) repeat_.pressed(code, bytes, real_ns());
 }
 
 void SdlWindow::handle(const SDL_Event& event, Machine& machine) {
@@ -408,10 +243,12 @@ void SdlWindow::handle(const SDL_Event& event, Machine& machine) {
             // Nothing reaches the program while it is paused.
             if (!paused_) key_down(event.key, machine);
             break;
-        case SDL_KEYUP:
-            if (event.key.keysym.scancode == repeat_key_) repeat_key_ = SDL_SCANCODE_UNKNOWN;
-            controls_.key_up(key_code_name(event.key.keysym.scancode));
+        case SDL_KEYUP: {
+            const std::string_view code = key_code_name(event.key.keysym.scancode);
+            repeat_.released(code);
+            controls_.key_up(code);
             break;
+        }
         case SDL_MOUSEMOTION:
             view_.pointer_moved(real_ns());
             break;
@@ -420,8 +257,8 @@ void SdlWindow::handle(const SDL_Event& event, Machine& machine) {
             break;
         default:
             // While paused a pad's buttons are followed but type nothing.
-            pads_.handle(event, controls_, paused_ ? InputContext::Off : input_context(machine),
-                         machine);
+            pads_.handle(event, controls_,
+                         paused_ ? InputContext::Off : input_context(machine.mode()), machine);
             break;
     }
 }
@@ -429,7 +266,7 @@ void SdlWindow::handle(const SDL_Event& event, Machine& machine) {
 void SdlWindow::window_event(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            repeat_key_ = SDL_SCANCODE_UNKNOWN;
+            repeat_.stop();
             controls_.release_keys();
             paused_ = true;
             break;
@@ -454,20 +291,7 @@ void SdlWindow::window_event(const SDL_WindowEvent& event) {
     }
 }
 
-void SdlWindow::repeat_keys(Machine& machine) {
-    if (!own_repeat_ || repeat_key_ == SDL_SCANCODE_UNKNOWN) return;
-    const int64_t now = real_ns();
-    if (next_repeat_ns_ == 0) next_repeat_ns_ = pressed_ns_ + repeat_delay_ns_;
-    // Repeats missed while the program was busy are typed now, as the keyboard would
-    // have sent them; after a long stall (suspended, say) only one.
-    if (now - next_repeat_ns_ > MAX_LAG_NS) next_repeat_ns_ = now;
-    while (now >= next_repeat_ns_) {
-        machine.type_keys(repeat_bytes_);
-        next_repeat_ns_ += repeat_period_ns_;
-    }
-}
-
-void SdlWindow::drain_events(Machine& machine) {
+void SdlWindow::take_events(Machine& machine) {
     if (virtual_pad_) virtual_pad_->play(machine.now());
     // One look at the window system, then what it queued (SDL_PollEvent would look again
     // for every event).
@@ -476,24 +300,20 @@ void SdlWindow::drain_events(Machine& machine) {
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         handle(event, machine);
     }
-    repeat_keys(machine);
-    // Only the keys whose state changed are passed on, so that keys held by a script
-    // played in the window stay held. Losing the focus lets go of them all.
-    const uint8_t held = held_from_keyboard() | controls_.held(input_context(machine));
-    if (held != keyboard_held_) {
-        const uint8_t changed = held ^ keyboard_held_;
-        keyboard_held_ = held;
-        machine.set_held(static_cast<uint8_t>((machine.held_mask() & ~changed) | (held & changed)));
-    }
-    if (paused_) pause(machine);
 }
 
-void SdlWindow::pump(Machine& machine) {
-    // The program may poll thousands of times a second; the window needs a look far less
-    // often, and what a key press is stamped with is the virtual time either way.
-    if (machine.now() < next_pump_tick_) return;
-    next_pump_tick_ = machine.now() + POLL_PUMP_TICKS;
-    drain_events(machine);
+uint8_t SdlWindow::keyboard_held() const {
+    const Uint8* state = SDL_GetKeyboardState(nullptr);
+    uint8_t mask = 0;
+    if (state[SDL_SCANCODE_LCTRL]) mask |= LCTRL;
+    if (state[SDL_SCANCODE_LALT]) mask |= LALT;
+    if (state[SDL_SCANCODE_RCTRL]) mask |= RCTRL;
+    if (state[SDL_SCANCODE_RALT]) mask |= RALT;
+    return mask;
+}
+
+void SdlWindow::events_taken(Machine& machine) {
+    if (paused_) pause(machine);
 }
 
 void SdlWindow::pause(Machine& machine) {
@@ -503,68 +323,28 @@ void SdlWindow::pause(Machine& machine) {
     if (audio_) SDL_PauseAudioDevice(audio_, 1);
     while (paused_) {
         take_close_signal();
-        view_.show(machine, cursor_on_, true);
+        view_.show(machine, cursor_on(), true);
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, static_cast<int>(REDRAW_INTERVAL_NS / 1'000'000))) {
             handle(event, machine);
         }
     }
     if (audio_) SDL_PauseAudioDevice(audio_, 0);
-    view_.show(machine, cursor_on_, false);
+    view_.show(machine, cursor_on(), false);
     // Play goes on from the same tick, paced afresh from now.
-    pacer_ = Pacer{};
-    repeat_key_ = SDL_SCANCODE_UNKNOWN;
+    restart_pacing();
+    repeat_.stop();
 }
 
-InputContext SdlWindow::input_context(const Machine& machine) const {
-    if (!held_keys_) return InputContext::Off;
-    // The game reads held keys in flight and on the screen between modules, the one
-    // 40-column screen it shows; its other text screens are menus.
-    const VideoMode mode = machine.mode();
-    return mode == VideoMode::Graphics || mode == VideoMode::Text40 ? InputContext::Play
-                                                                    : InputContext::Menus;
+void SdlWindow::draw(const Machine& machine, bool cursor_on) {
+    view_.show(machine, cursor_on, false);
 }
 
-void SdlWindow::show(const Machine& machine) {
-    cursor_on_ = real_ns() / (CURSOR_BLINK_MS * 1'000'000LL) % 2 == 0;
-    view_.show(machine, cursor_on_, false);
-}
-
-void SdlWindow::frame_end(Machine& machine, uint64_t tick) {
-    show(machine);
-    sleep_until(machine, tick, true);
-}
-
-void SdlWindow::key_poll(Machine& machine, uint64_t tick) {
-    pump(machine);
-    if (tick < next_clock_tick_) return;
-    next_clock_tick_ = tick + POLL_CLOCK_TICKS;
-    sleep_until(machine, tick, false);
-}
-
-void SdlWindow::sleep_until(Machine& machine, uint64_t tick, bool frame) {
-    const int64_t least = frame ? FRAME_SLACK_NS : POLL_LEAD_NS;
-    for (;;) {
-        const int64_t now = real_ns();
-        // A program that waits for a key in a loop of polls never reaches a frame wait;
-        // what it has printed still shows, looked at a few dozen times a second.
-        if (now - last_look_ns_ >= REDRAW_INTERVAL_NS) {
-            last_look_ns_ = now;
-            show(machine);
-            view_.rest_pointer(now);
-        }
-        const int64_t wait = pacer_.wait_ns(tick, now);
-        if (wait < least) {
-            pump(machine);
-            return;
-        }
-        drain_events(machine);
-        const int64_t chunk_ms = std::min<int64_t>(wait / 1'000'000, MAX_SLEEP_CHUNK_MS);
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(chunk_ms))) {
-            handle(event, machine);
-            if (paused_) drain_events(machine);  // lets go of the held keys, then pauses
-        }
+void SdlWindow::rest(Machine& machine, int64_t ms) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(ms))) {
+        handle(event, machine);
+        if (paused_) drain_events(machine);  // lets go of the held keys, then pauses
     }
 }
 

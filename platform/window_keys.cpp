@@ -2,12 +2,14 @@
 
 #include <array>
 
+#include "platform/scan_codes.h"
+
 namespace platform {
 
 namespace {
 
 // One row of the BIOS translation table: what the key gives alone, with Shift, with Ctrl
-// and with Alt. A value below 0x100 is a character code; EXT | n is 0 then scan code n;
+// and with Alt. A value below 0x100 is a character code; EXT | n is 0 then extended code n;
 // NONE gives nothing.
 constexpr uint16_t EXT = 0x100;
 constexpr uint16_t NONE = 0xFFFF;
@@ -20,101 +22,120 @@ constexpr uint16_t ctrl_of(char letter) {
     return static_cast<uint16_t>(letter - 'a' + 1);
 }
 
-constexpr std::array<KeyRow, 0x59> make_table() {
-    std::array<KeyRow, 0x59> t{};
-    t[0x01] = {27, 27, 27, NONE};
+constexpr size_t TABLE_SIZE = scan::F12 + 1;
+
+constexpr uint16_t ext(int code) {
+    return static_cast<uint16_t>(EXT | code);
+}
+
+constexpr std::array<KeyRow, TABLE_SIZE> make_table() {
+    std::array<KeyRow, TABLE_SIZE> t{};
+    t[scan::ESC] = {ascii::ESC, ascii::ESC, ascii::ESC, NONE};
     const char digits[] = "1234567890";
     const char shifted_digits[] = "!@#$%^&*()";
     for (int i = 0; i < 10; ++i) {
-        t[0x02 + i] = {static_cast<uint16_t>(digits[i]), static_cast<uint16_t>(shifted_digits[i]),
-                       NONE, static_cast<uint16_t>(EXT | (0x78 + i))};
+        t[scan::DIGIT_1 + i] = {static_cast<uint16_t>(digits[i]),
+                                static_cast<uint16_t>(shifted_digits[i]), NONE,
+                                ext(extended::ALT_DIGIT_1 + i)};
     }
-    t[0x03].ctrl = EXT | 0x03;  // Ctrl+2 is NUL, which comes as 0 then 3
-    t[0x07].ctrl = 0x1E;        // Ctrl+6
-    t[0x0C] = {'-', '_', 0x1F, EXT | 0x82};
-    t[0x0D] = {'=', '+', NONE, EXT | 0x83};
-    t[0x0E] = {8, 8, 127, NONE};
-    t[0x0F] = {9, EXT | 0x0F, NONE, NONE};
-    t[0x1A] = {'[', '{', 27, NONE};
-    t[0x1B] = {']', '}', 29, NONE};
-    t[0x1C] = {13, 13, 10, NONE};
-    t[0x27] = {';', ':', NONE, NONE};
-    t[0x28] = {'\'', '"', NONE, NONE};
-    t[0x29] = {'`', '~', NONE, NONE};
-    t[0x2B] = {'\\', '|', 28, NONE};
-    t[0x33] = {',', '<', NONE, NONE};
-    t[0x34] = {'.', '>', NONE, NONE};
-    t[0x35] = {'/', '?', NONE, NONE};
-    t[0x37] = {'*', '*', NONE, NONE};
-    t[0x39] = {' ', ' ', ' ', ' '};
-    t[0x56] = {'\\', '|', 28, NONE};  // the extra key of 102-key boards
-    // Letters by their place on the board; Caps Lock is applied separately.
-    const char rows[][11] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-    const uint8_t first_scan[] = {0x10, 0x1E, 0x2C};
-    for (int r = 0; r < 3; ++r) {
-        for (int i = 0; rows[r][i]; ++i) {
-            const char c = rows[r][i];
-            const uint8_t scan = static_cast<uint8_t>(first_scan[r] + i);
-            t[scan] = {static_cast<uint16_t>(c), static_cast<uint16_t>(c - 'a' + 'A'), ctrl_of(c),
-                       static_cast<uint16_t>(EXT | scan)};
-        }
+    // Ctrl+2 is NUL, which comes as 0 then 3.
+    t[scan::DIGIT_1 + 1].ctrl = ext(extended::CTRL_2);
+    t[scan::DIGIT_1 + 5].ctrl = 0x1E;  // Ctrl+6
+    t[scan::MINUS] = {'-', '_', 0x1F, ext(extended::ALT_MINUS)};
+    t[scan::EQUALS] = {'=', '+', NONE, ext(extended::ALT_EQUALS)};
+    t[scan::BACKSPACE] = {ascii::BACKSPACE, ascii::BACKSPACE, ascii::DEL, NONE};
+    t[scan::TAB] = {ascii::TAB, ext(extended::SHIFT_TAB), NONE, NONE};
+    t[scan::LEFT_BRACKET] = {'[', '{', ascii::ESC, NONE};
+    t[scan::RIGHT_BRACKET] = {']', '}', 29, NONE};
+    t[scan::ENTER] = {ascii::ENTER, ascii::ENTER, ascii::LINE_FEED, NONE};
+    t[scan::SEMICOLON] = {';', ':', NONE, NONE};
+    t[scan::QUOTE] = {'\'', '"', NONE, NONE};
+    t[scan::BACKQUOTE] = {'`', '~', NONE, NONE};
+    t[scan::BACKSLASH] = {'\\', '|', 28, NONE};
+    t[scan::COMMA] = {',', '<', NONE, NONE};
+    t[scan::PERIOD] = {'.', '>', NONE, NONE};
+    t[scan::SLASH] = {'/', '?', NONE, NONE};
+    t[scan::KEYPAD_MULTIPLY] = {'*', '*', NONE, NONE};
+    t[scan::SPACE] = {' ', ' ', ' ', ' '};
+    t[scan::INTL_BACKSLASH] = {'\\', '|', 28, NONE};
+    // Letters by their place on the board; Caps Lock is applied separately. Alt with a
+    // letter gives the letter's scan code.
+    for (size_t at = 0; at < US_CHARS.size(); ++at) {
+        const char c = US_CHARS[at];
+        if (c < 'a' || c > 'z') continue;
+        t[at] = {static_cast<uint16_t>(c), static_cast<uint16_t>(c - 'a' + 'A'), ctrl_of(c),
+                 ext(static_cast<int>(at))};
     }
     for (int i = 0; i < 10; ++i) {
-        t[0x3B + i] = {
-            static_cast<uint16_t>(EXT | (0x3B + i)), static_cast<uint16_t>(EXT | (0x54 + i)),
-            static_cast<uint16_t>(EXT | (0x5E + i)), static_cast<uint16_t>(EXT | (0x68 + i))};
+        t[scan::F1 + i] = {ext(extended::F1 + i), ext(extended::SHIFT_F1 + i),
+                           ext(extended::CTRL_F1 + i), ext(extended::ALT_F1 + i)};
     }
     // The keypad with Num Lock off: the cursor keys (keypad 5 gives nothing).
-    t[0x47] = {EXT | 0x47, '7', EXT | 0x77, NONE};
-    t[0x48] = {EXT | 0x48, '8', NONE, NONE};
-    t[0x49] = {EXT | 0x49, '9', EXT | 0x84, NONE};
-    t[0x4A] = {'-', '-', NONE, NONE};
-    t[0x4B] = {EXT | 0x4B, '4', EXT | 0x73, NONE};
-    t[0x4C] = {NONE, '5', NONE, NONE};
-    t[0x4D] = {EXT | 0x4D, '6', EXT | 0x74, NONE};
-    t[0x4E] = {'+', '+', NONE, NONE};
-    t[0x4F] = {EXT | 0x4F, '1', EXT | 0x75, NONE};
-    t[0x50] = {EXT | 0x50, '2', NONE, NONE};
-    t[0x51] = {EXT | 0x51, '3', EXT | 0x76, NONE};
-    t[0x52] = {EXT | 0x52, '0', NONE, NONE};
-    t[0x53] = {EXT | 0x53, '.', NONE, NONE};
+    t[scan::HOME] = {ext(extended::HOME), '7', ext(extended::CTRL_HOME), NONE};
+    t[scan::UP] = {ext(extended::UP), '8', NONE, NONE};
+    t[scan::PAGE_UP] = {ext(extended::PAGE_UP), '9', ext(extended::CTRL_PAGE_UP), NONE};
+    t[scan::KEYPAD_MINUS] = {'-', '-', NONE, NONE};
+    t[scan::LEFT] = {ext(extended::LEFT), '4', ext(extended::CTRL_LEFT), NONE};
+    t[scan::KEYPAD_5] = {NONE, '5', NONE, NONE};
+    t[scan::RIGHT] = {ext(extended::RIGHT), '6', ext(extended::CTRL_RIGHT), NONE};
+    t[scan::KEYPAD_PLUS] = {'+', '+', NONE, NONE};
+    t[scan::END] = {ext(extended::END), '1', ext(extended::CTRL_END), NONE};
+    t[scan::DOWN] = {ext(extended::DOWN), '2', NONE, NONE};
+    t[scan::PAGE_DOWN] = {ext(extended::PAGE_DOWN), '3', ext(extended::CTRL_PAGE_DOWN), NONE};
+    t[scan::INSERT] = {ext(extended::INSERT), '0', NONE, NONE};
+    t[scan::DELETE] = {ext(extended::DELETE), '.', NONE, NONE};
     return t;
 }
 
-constexpr std::array<KeyRow, 0x59> KEY_TABLE = make_table();
+constexpr std::array<KeyRow, TABLE_SIZE> KEY_TABLE = make_table();
 
-bool is_letter_key(uint8_t scan) {
-    return (scan >= 0x10 && scan <= 0x19) || (scan >= 0x1E && scan <= 0x26) ||
-           (scan >= 0x2C && scan <= 0x32);
+bool is_letter_key(uint8_t code) {
+    return (code >= scan::Q && code <= scan::P) || (code >= scan::A && code <= scan::L) ||
+           (code >= scan::Z && code <= scan::M);
 }
 
-bool is_keypad_key(uint8_t scan) {
-    return scan >= 0x47 && scan <= 0x53 && scan != 0x4A && scan != 0x4E;
+bool is_keypad_key(uint8_t code) {
+    return code >= scan::KEYPAD_7 && code <= scan::KEYPAD_POINT && code != scan::KEYPAD_MINUS &&
+           code != scan::KEYPAD_PLUS;
 }
 
 }  // namespace
 
-std::vector<uint8_t> bios_key_bytes(uint8_t scan, bool grey, const KeyShifts& shifts) {
-    if (scan >= KEY_TABLE.size()) return {};
-    const KeyRow& row = KEY_TABLE[scan];
+std::vector<uint8_t> bios_key_bytes(uint8_t key, bool grey, const KeyShifts& shifts) {
+    if (key >= KEY_TABLE.size()) return {};
+    const KeyRow& row = KEY_TABLE[key];
     uint16_t value;
     if (shifts.alt) {
         value = row.alt;
     } else if (shifts.ctrl) {
         value = row.ctrl;
-    } else if (is_keypad_key(scan)) {
+    } else if (is_keypad_key(key)) {
         // The grey keys are always cursor keys; the keypad types digits when Num Lock
         // and Shift disagree.
         value = !grey && shifts.num_lock != shifts.shift ? row.shift : row.normal;
-    } else if (is_letter_key(scan)) {
+    } else if (is_letter_key(key)) {
         value = shifts.caps_lock != shifts.shift ? row.shift : row.normal;
     } else {
         value = shifts.shift ? row.shift : row.normal;
     }
-    if (grey && scan == 0x35) value = shifts.alt || shifts.ctrl ? NONE : '/';  // keypad '/'
+    if (grey && key == scan::SLASH) value = shifts.alt || shifts.ctrl ? NONE : '/';  // keypad '/'
     if (value == NONE) return {};
     if (value & EXT) return {0, static_cast<uint8_t>(value & 0xFF)};
     return {static_cast<uint8_t>(value)};
+}
+
+std::optional<PcKey> window_pc_key(std::string_view code, int32_t symbol) {
+    if (symbol > ' ' && symbol < 0x7F) {
+        const size_t at = US_CHARS.find(static_cast<char>(symbol));
+        if (at != std::string_view::npos) return PcKey{static_cast<uint8_t>(at)};
+    }
+    const auto pc = pc_key_of_code(code);
+    if (pc && !pc->grey && pc->scan < US_CHARS.size()) {
+        const char us = US_CHARS[pc->scan];
+        const bool punctuation = us != 0 && !(us >= 'a' && us <= 'z') && !(us >= '0' && us <= '9');
+        if (punctuation) return std::nullopt;
+    }
+    return pc;
 }
 
 int repeat_delay_ms(uint8_t delay) {

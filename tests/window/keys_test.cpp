@@ -1,5 +1,9 @@
-// What a key press puts in the key buffer, as DOS function 6 hands it over.
+// What a key press puts in the key buffer, as DOS function 6 hands it over, and which PC
+// key a window's key event is.
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
 
 #include "platform/window_keys.h"
 
@@ -69,6 +73,60 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"ModifierAlone", 0x1D, false, CTRL, {}},
         KeyCase{"OutOfTable", 0x7F, false, NONE, {}}),
     [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+struct WindowKeyCase {
+    const char* name;
+    const char* code;  // the key's place
+    int32_t symbol;    // what the layout gives it unshifted
+    std::optional<PcKey> pc;
+};
+
+void PrintTo(const WindowKeyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+constexpr int32_t NO_CHARACTER = 0x40000000;  // as SDL numbers the keys without one
+
+class WindowKeys : public testing::TestWithParam<WindowKeyCase> {};
+
+TEST_P(WindowKeys, FindThePcKey) {
+    const WindowKeyCase& c = GetParam();
+    const auto pc = window_pc_key(c.code, c.symbol);
+    ASSERT_EQ(pc.has_value(), c.pc.has_value());
+    if (!pc) return;
+    EXPECT_EQ(pc->scan, c.pc->scan);
+    EXPECT_EQ(pc->grey, c.pc->grey);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, WindowKeys,
+    testing::Values(WindowKeyCase{"Letter", "KeyQ", 'q', PcKey{0x10}},
+                    // A French board's "a" where the US "q" lies is the US "a".
+                    WindowKeyCase{"OtherLayoutLetter", "KeyQ", 'a', PcKey{0x1E}},
+                    WindowKeyCase{"LetterWithoutAsciiByPlace", "KeyA", 0x444, PcKey{0x1E}},
+                    WindowKeyCase{"DigitWithoutAsciiByPlace", "Digit2", 0xE9, PcKey{0x03}},
+                    WindowKeyCase{"DigitZeroByPlace", "Digit0", 0xE0, PcKey{0x0B}},
+                    WindowKeyCase{"PunctuationByCharacter", "Minus", '-', PcKey{0x0C}},
+                    WindowKeyCase{"OtherLayoutPunctuation", "Equal", '/', PcKey{0x35}},
+                    WindowKeyCase{"ShiftedOnlyCharacterGivesNothing", "Slash", '!', std::nullopt},
+                    WindowKeyCase{"NonAsciiPunctuationGivesNothing", "BracketLeft", 0xFC,
+                                  std::nullopt},
+                    WindowKeyCase{"ExtraKeyOf102KeyBoards", "IntlBackslash", '<', PcKey{0x56}},
+                    WindowKeyCase{"Space", "Space", ' ', PcKey{0x39}},
+                    WindowKeyCase{"Escape", "Escape", 27, PcKey{0x01}},
+                    WindowKeyCase{"Enter", "Enter", 13, PcKey{0x1C}},
+                    WindowKeyCase{"KeypadEnter", "NumpadEnter", NO_CHARACTER, PcKey{0x1C, true}},
+                    WindowKeyCase{"KeypadSlash", "NumpadDivide", NO_CHARACTER, PcKey{0x35, true}},
+                    WindowKeyCase{"Keypad7", "Numpad7", NO_CHARACTER, PcKey{0x47}},
+                    WindowKeyCase{"KeypadPoint", "NumpadDecimal", NO_CHARACTER, PcKey{0x53}},
+                    WindowKeyCase{"GreyUp", "ArrowUp", NO_CHARACTER, PcKey{0x48, true}},
+                    WindowKeyCase{"GreyDelete", "Delete", 127, PcKey{0x53, true}},
+                    WindowKeyCase{"F1", "F1", NO_CHARACTER, PcKey{0x3B}},
+                    WindowKeyCase{"F10", "F10", NO_CHARACTER, PcKey{0x44}},
+                    WindowKeyCase{"F11IsTheWindows", "F11", NO_CHARACTER, std::nullopt},
+                    WindowKeyCase{"KeyThePcLacked", "MetaLeft", NO_CHARACTER, std::nullopt},
+                    WindowKeyCase{"Unnamed", "", 0, std::nullopt}),
+    [](const testing::TestParamInfo<WindowKeyCase>& info) { return std::string(info.param.name); });
 
 TEST(KeyRepeat, TimingsOfTheTypematicCodes) {
     EXPECT_EQ(repeat_delay_ms(0), 250);
