@@ -1,5 +1,7 @@
 #include "platform/vga.h"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -55,6 +57,33 @@ bool Vga::test_and_set(int offset, uint8_t mask) {
     write(offset, 0xFF);
     const uint8_t after = read(offset);
     return after == static_cast<uint8_t>(before ^ mask);
+}
+
+void Vga::replace_down(int offset, int rows, uint8_t mask, std::span<const uint8_t> patterns) {
+    if (rows <= 0) return;
+    const auto keep = static_cast<uint8_t>(~mask);
+    for (int r = 0; r < rows; ++r, offset += BYTES_PER_ROW) {
+        const uint8_t pattern = r < static_cast<int>(patterns.size()) ? patterns[r] : 0;
+        const uint8_t data = static_cast<uint8_t>(rotate_right(pattern, rotate_) & mask);
+        if (!on_page(offset)) {
+            latch_ = 0;
+            continue;
+        }
+        uint8_t& byte = page_[offset];
+        latch_ = byte;
+        byte = static_cast<uint8_t>((byte & keep) | data);
+    }
+    mask_ = mask;
+}
+
+void Vga::clear_down(int offset, int bytes, int rows) {
+    if (rows <= 0) return;
+    for (int r = 0; r < rows; ++r, offset += BYTES_PER_ROW) {
+        const int first = std::max(offset, 0);
+        const int last = std::min(offset + bytes, PAGE_BYTES);
+        if (first < last) std::fill(page_.begin() + first, page_.begin() + last, uint8_t{0});
+    }
+    mask_ = 0xFF;
 }
 
 void Vga::GRAPHIC_POINT(int x, int y, uint8_t value) {
