@@ -1,7 +1,5 @@
 #include "platform/vga.h"
 
-#include <algorithm>
-
 namespace platform {
 
 namespace {
@@ -78,10 +76,12 @@ void Vga::replace_down(int offset, int rows, uint8_t mask, std::span<const uint8
 
 void Vga::clear_down(int offset, int bytes, int rows) {
     if (rows <= 0) return;
-    for (int r = 0; r < rows; ++r, offset += BYTES_PER_ROW) {
-        const int first = std::max(offset, 0);
-        const int last = std::min(offset + bytes, PAGE_BYTES);
-        if (first < last) std::fill(page_.begin() + first, page_.begin() + last, uint8_t{0});
+    // Byte by byte down the rows: a row's one or two bytes are too few for a fill.
+    for (int b = 0; b < bytes; ++b) {
+        int at = offset + b;
+        for (int r = 0; r < rows; ++r, at += BYTES_PER_ROW) {
+            if (on_page(at)) page_[at] = 0;
+        }
     }
     mask_ = 0xFF;
 }
