@@ -99,7 +99,8 @@ void Editor::tell_of_unfinished_saves() {
     for (int s = 0; s < common::SLOTS; ++s) {
         const std::string name = common::slot_file_name(s) + ".new";
         if (const auto found = machine_.data().find_entry(name)) {
-            names += (names.empty() ? "" : ", ") + found->filename().string();
+            if (!names.empty()) names += ", ";
+            names += found->filename().string();
         }
     }
     if (names.empty()) return;

@@ -2,6 +2,8 @@
 // around the module, and the per-frame choice between the sweep and the star field.
 // Columns are written byte-aligned; the adapter's rotate count shifts them to the view's
 // sub-byte offset.
+#include <algorithm>
+
 #include "game/dump.h"
 #include "game/game.h"
 
@@ -59,11 +61,8 @@ void erase_column(platform::Vga& vga, const common::Landscape& landscape, int co
     const Span span = column_span(landscape.top(column), landscape.row_count(column), y_offset, 0,
                                   platform::SCREEN_HEIGHT - 1);
     if (span.rows == 0) return;
-    vga.set_bit_mask(0xFF);
-    for (int r = 0; r < span.rows; ++r) {
-        const int row_offset = (span.screen_row + r) * platform::BYTES_PER_ROW;
-        for (int b = first_byte; b <= last_byte; ++b) vga.write_whole(row_offset + b, 0);
-    }
+    vga.clear_down(span.screen_row * platform::BYTES_PER_ROW + first_byte,
+                   last_byte - first_byte + 1, span.rows);
 }
 
 // Writes a column's rows into byte left_byte under the left mask and into the next byte
@@ -75,15 +74,14 @@ void draw_column(platform::Vga& vga, const common::Landscape& landscape, int col
         column_span(landscape.top(column), landscape.row_count(column), y_offset, lowest, highest);
     if (span.rows == 0) return;
     const auto rows = landscape.rows(column);
-    for (int r = 0; r < span.rows; ++r) {
-        const int stored = span.first_row + r;
-        const uint8_t pattern = stored < static_cast<int>(rows.size()) ? rows[stored] : 0;
-        const int row_offset = (span.screen_row + r) * platform::BYTES_PER_ROW;
-        if (left_mask != 0) vga.replace_under_mask(row_offset + left_byte, left_mask, pattern);
-        if (right_mask != 0) {
-            vga.replace_under_mask(row_offset + left_byte + 1, right_mask, pattern);
-        }
-    }
+    // Stored rows past the record's bytes draw as 0.
+    const size_t skipped = std::min<size_t>(span.first_row, rows.size());
+    const auto shown = rows.subspan(skipped, std::min<size_t>(span.rows, rows.size() - skipped));
+    // The two bytes of a row are never the same byte, so all the left bytes and then all
+    // the right ones leave the page as row-by-row pairs would.
+    const int offset = span.screen_row * platform::BYTES_PER_ROW + left_byte;
+    if (left_mask != 0) vga.replace_down(offset, span.rows, left_mask, shown);
+    if (right_mask != 0) vga.replace_down(offset + 1, span.rows, right_mask, shown);
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ std::vector<std::string> all_key_names() {
         names.push_back(std::string("Digit") + c);
         names.push_back(std::string("Numpad") + c);
     }
-    for (int f = 1; f <= 12; ++f) names.push_back("F" + std::to_string(f));
+    for (int f = 1; f <= 12; ++f) names.push_back(std::string("F").append(std::to_string(f)));
     for (const std::string_view name : OTHER_KEYS) names.emplace_back(name);
     return names;
 }

@@ -57,6 +57,35 @@ bool Vga::test_and_set(int offset, uint8_t mask) {
     return after == static_cast<uint8_t>(before ^ mask);
 }
 
+void Vga::replace_down(int offset, int rows, uint8_t mask, std::span<const uint8_t> patterns) {
+    if (rows <= 0) return;
+    const auto keep = static_cast<uint8_t>(~mask);
+    for (int r = 0; r < rows; ++r, offset += BYTES_PER_ROW) {
+        const uint8_t pattern = r < static_cast<int>(patterns.size()) ? patterns[r] : 0;
+        const uint8_t data = static_cast<uint8_t>(rotate_right(pattern, rotate_) & mask);
+        if (!on_page(offset)) {
+            latch_ = 0;
+            continue;
+        }
+        uint8_t& byte = page_[offset];
+        latch_ = byte;
+        byte = static_cast<uint8_t>((byte & keep) | data);
+    }
+    mask_ = mask;
+}
+
+void Vga::clear_down(int offset, int bytes, int rows) {
+    if (rows <= 0) return;
+    // Byte by byte down the rows: a row's one or two bytes are too few for a fill.
+    for (int b = 0; b < bytes; ++b) {
+        int at = offset + b;
+        for (int r = 0; r < rows; ++r, at += BYTES_PER_ROW) {
+            if (on_page(at)) page_[at] = 0;
+        }
+    }
+    mask_ = 0xFF;
+}
+
 void Vga::GRAPHIC_POINT(int x, int y, uint8_t value) {
     const int offset = pixel_offset(x, y);
     set_bit_mask(static_cast<uint8_t>(0x80 >> (x & 7)));

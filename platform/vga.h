@@ -72,6 +72,14 @@ class Vga {
     // 5: returns true when every pixel under the mask was dark before the write.
     bool test_and_set(int offset, uint8_t mask);
 
+    // Runs of the patterns straight on the page, for the landscape sweep. The page, the
+    // latch and the mask end as the byte-by-byte writes would leave them.
+    // Pattern 3 down `rows` rows from `offset`, one byte a row: row i takes patterns[i],
+    // the rows past the patterns take 0.
+    void replace_down(int offset, int rows, uint8_t mask, std::span<const uint8_t> patterns);
+    // Pattern 4 with 0 over `bytes` bytes a row from `offset`, down `rows` rows.
+    void clear_down(int offset, int bytes, int rows);
+
     // One pixel lit (0xFF) or cleared (0x00); nothing else in its byte changes.
     void GRAPHIC_POINT(int x, int y, uint8_t value);
 

@@ -32,7 +32,8 @@ std::string_view key_code_name(SDL_Scancode sc) {
         m[SDL_SCANCODE_0] = "Digit0";
         m[SDL_SCANCODE_KP_0] = "Numpad0";
         for (int i = 0; i < 12; ++i) {
-            m[static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + i)] = "F" + std::to_string(i + 1);
+            m[static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + i)] =
+                std::string("F").append(std::to_string(i + 1));
         }
         const std::pair<SDL_Scancode, const char*> others[] = {
             {SDL_SCANCODE_UP, "ArrowUp"},

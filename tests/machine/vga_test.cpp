@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace platform {
 namespace {
 
@@ -123,6 +126,59 @@ TEST(Vga, OffsetsOutsideThePageAreHarmless) {
     vga.set_under_mask(-1, 0xFF);
     EXPECT_EQ(vga.read(PAGE_BYTES + 80), 0);
     for (const uint8_t b : vga.page()) ASSERT_EQ(b, 0);
+}
+
+// The column runs must be the byte-by-byte patterns exactly: the same page, and the latch
+// and mask a later write without a read would see.
+TEST(Vga, ColumnRunsLeaveWhatTheByteByByteWritesLeave) {
+    struct Case {
+        const char* name;
+        int offset, rows, bytes;  // bytes 0: a replace run, otherwise a clear run
+        uint8_t mask, rotate;
+        int patterns;  // how many of the rows have a pattern; the rest take 0
+    } cases[] = {
+        {"whole bytes", 80 * 7 + 3, 20, 0, 0xFF, 0, 20},
+        {"a part under a rotation", 80 * 7 + 3, 20, 0, 0x1F, 3, 20},
+        {"rows past the patterns", 80 * 100 + 79, 9, 0, 0xE0, 5, 4},
+        {"starting above the page", -1, 3, 0, 0x0F, 7, 3},
+        {"running off the page's end", PAGE_BYTES - 80 * 2 + 1, 4, 0, 0xFF, 1, 4},
+        {"clearing two bytes a row", 80 * 30 + 78, 6, 2, 0xFF, 2, 0},
+        {"clearing from above the page", -80 - 1, 3, 2, 0xFF, 0, 0},
+        {"clearing off the page's end", PAGE_BYTES - 1, 2, 2, 0xFF, 0, 0},
+    };
+    for (const auto& c : cases) {
+        Vga bulk, single;
+        for (Vga* vga : {&bulk, &single}) {
+            vga->clear();
+            for (int i = 0; i < PAGE_BYTES; ++i) vga->page()[i] = static_cast<uint8_t>(i * 37 + 11);
+            vga->set_rotate(c.rotate);
+            vga->read(1234);  // a latch the runs must change as the single writes do
+            vga->set_bit_mask(0x42);
+        }
+        std::vector<uint8_t> patterns;
+        for (int r = 0; r < c.patterns; ++r)
+            patterns.push_back(static_cast<uint8_t>(0x93 ^ r * 29));
+        if (c.bytes == 0) {
+            bulk.replace_down(c.offset, c.rows, c.mask, patterns);
+            for (int r = 0; r < c.rows; ++r) {
+                single.replace_under_mask(c.offset + r * BYTES_PER_ROW, c.mask,
+                                          r < c.patterns ? patterns[r] : 0);
+            }
+        } else {
+            bulk.clear_down(c.offset, c.bytes, c.rows);
+            for (int r = 0; r < c.rows; ++r) {
+                for (int b = 0; b < c.bytes; ++b)
+                    single.write_whole(c.offset + r * BYTES_PER_ROW + b, 0);
+            }
+        }
+        ASSERT_TRUE(std::ranges::equal(bulk.page(), single.page())) << c.name;
+        EXPECT_EQ(bulk.bit_mask(), single.bit_mask()) << c.name;
+        for (Vga* vga : {&bulk, &single}) {
+            vga->set_bit_mask(0x00);
+            vga->write(0, 0xFF);  // all from the latch
+        }
+        EXPECT_EQ(bulk.peek(0), single.peek(0)) << c.name << ": the latch";
+    }
 }
 
 }  // namespace

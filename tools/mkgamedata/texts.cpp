@@ -1,5 +1,6 @@
 // Texts: text records padded with spaces to fill their items, the two '$'-ended strings,
 // and the remark blocks of the report card.
+#include <algorithm>
 #include <sstream>
 
 #include "common/bytes.h"
@@ -60,10 +61,11 @@ Bytes text_record(const std::string& text, size_t item_size, const std::string& 
         throw BuildError(name + " is " + std::to_string(text.size()) + " characters, room for " +
                          std::to_string(count));
     }
+    // The header, the text, then spaces to the item's size.
     const auto header = common::text_header(count);
-    Bytes out(header.begin(), header.end());
-    out.insert(out.end(), text.begin(), text.end());
-    out.resize(item_size, ' ');
+    Bytes out(item_size, ' ');
+    std::copy(header.begin(), header.end(), out.begin());
+    std::copy(text.begin(), text.end(), out.begin() + header.size());
     return out;
 }
 

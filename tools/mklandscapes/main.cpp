@@ -30,7 +30,8 @@ void summarize(std::ostream& out, std::string_view name, const common::Landscape
         const uint8_t kind = tables.GUN_TABLE(c);
         if (kind == common::PLAIN_COLUMN) continue;
         (kind == common::SILO_COLUMN ? silos : guns)++;
-        where += (kind == common::SILO_COLUMN ? " m" : " g") + std::to_string(c);
+        where += kind == common::SILO_COLUMN ? " m" : " g";
+        where += std::to_string(c);
         ++c;
     }
     const int pool =

@@ -1,0 +1,100 @@
+// The whole game, headless: the six recorded flights of the replay tests (one on each
+// default landscape, menus, flight, landing and the end of the run), played one after
+// another as the program plays them, on the virtual clock. Together they are about 8,300
+// frames; the figure is for all six.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "platform/script.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const FLIGHTS[] = {"orbiment-057", "orbiment-058", "orbiment-059",
+                               "orbiment-060", "orbiment-061", "orbiment-062"};
+
+struct Flight {
+    platform::Script script;
+    std::vector<std::pair<std::string, fs::path>> files;  // the data folder: name, source
+};
+
+// The case's script and the built files its data folder holds.
+Flight load(const fs::path& case_dir) {
+    Flight flight;
+    std::ifstream script_in(case_dir / "script.txt");
+    std::string error;
+    auto script = platform::parse_script(script_in, error);
+    if (!script) throw std::runtime_error(case_dir.string() + ": " + error);
+    flight.script = std::move(*script);
+    std::ifstream description(case_dir / "case.txt");
+    for (std::string line; std::getline(description, line);) {
+        std::istringstream words(line);
+        std::string key, name, where;
+        words >> key >> name >> where;
+        if (key != "data") continue;
+        if (where == "built:GAMEDATA") {
+            flight.files.emplace_back(name, GAMEDATA_FILE);
+        } else if (where.starts_with("built:")) {
+            flight.files.emplace_back(name, fs::path(LANDSCAPES_DIR) / where.substr(6));
+        } else {
+            throw std::runtime_error(case_dir.string() + ": no built file " + where);
+        }
+    }
+    return flight;
+}
+
+// A fresh data folder, as a player's would be before the run.
+fs::path fresh_data(const Flight& flight, const fs::path& root) {
+    const fs::path data = root / "data";
+    fs::remove_all(data);
+    fs::create_directory(data);
+    for (const auto& [name, source] : flight.files) fs::copy_file(source, data / name);
+    return data;
+}
+
+int play(const Flight& flight, const fs::path& data) {
+    platform::Machine machine;
+    machine.set_data_dir(platform::DataDir(data));
+    machine.set_script(flight.script, /*stop_at_end=*/true);
+    try {
+        std::make_unique<game::Game>(machine)->run();
+    } catch (const platform::ScriptEnded&) {
+        return 3;
+    } catch (const platform::ProgramExit& exit) {
+        return exit.code;
+    }
+    return 0;
+}
+
+void BM_WholeHeadlessGame(benchmark::State& state) {
+    std::vector<Flight> flights;
+    for (const char* name : FLIGHTS) flights.push_back(load(fs::path(GOLDEN_CASES) / name));
+    std::string pattern = (fs::temp_directory_path() / "orbiment-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        state.SkipWithError("cannot make a temporary folder");
+        return;
+    }
+    const fs::path root = pattern;
+    for (auto _ : state) {
+        for (const Flight& flight : flights) {
+            state.PauseTiming();
+            const fs::path data = fresh_data(flight, root);
+            state.ResumeTiming();
+            if (play(flight, data) != 0) state.SkipWithError("a flight did not end itself");
+        }
+    }
+    fs::remove_all(root);
+}
+BENCHMARK(BM_WholeHeadlessGame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
