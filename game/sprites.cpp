@@ -7,21 +7,24 @@ namespace game {
 
 namespace {
 
-constexpr int SPRITE_SCREEN_BYTES = 4;  // a 24-pixel row at any offset touches 4 bytes
+// A 24-pixel row at any offset touches one byte more than it fills.
+constexpr int SPRITE_SCREEN_BYTES = MODULE_ROW_BYTES + 1;
 constexpr int PLUMES = 2;
 
-// The masks of one 24-pixel sprite row placed at pixel offset bit: three rotated bytes,
-// each split between its screen byte and the next, plus the carry into the fourth.
-std::array<uint8_t, SPRITE_SCREEN_BYTES> row_masks(const std::array<uint8_t, 3>& sprite, int bit,
-                                                   uint8_t mask0, uint8_t mask1) {
+// The masks of one 24-pixel row of the module's image at a rotation, placed where the
+// sprite state says: three rotated bytes, each split between its screen byte and the
+// next, plus the carry into the fourth.
+std::array<uint8_t, SPRITE_SCREEN_BYTES> row_masks(const Game& game, int16_t rotation, int row) {
+    const SpriteState& s = game.sprite;
     std::array<uint8_t, SPRITE_SCREEN_BYTES> masks{};
     uint8_t carry = 0;
-    for (int i = 0; i < 3; ++i) {
-        const uint8_t q = platform::rotate_right(sprite[i], bit);
-        masks[i] = static_cast<uint8_t>((q & mask0) | carry);
-        carry = static_cast<uint8_t>(q & mask1);
+    for (int i = 0; i < MODULE_ROW_BYTES; ++i) {
+        const uint8_t image = game.module_byte(rotation, row * MODULE_ROW_BYTES + i);
+        const uint8_t q = platform::rotate_right(image, s.BIT);
+        masks[i] = static_cast<uint8_t>((q & s.MASK0) | carry);
+        carry = static_cast<uint8_t>(q & s.MASK1);
     }
-    masks[3] = carry;
+    masks[MODULE_ROW_BYTES] = carry;
     return masks;
 }
 
@@ -51,10 +54,7 @@ void Game::ERASE_MODULE() {
 void Game::erase_module() {
     place(sprite, flight.X_POS, flight.Y_POS);
     for (int row = 0; row < MODULE_ROWS; ++row) {
-        const std::array<uint8_t, 3> image{module_byte(flight.OLDROTATION, row * 3),
-                                           module_byte(flight.OLDROTATION, row * 3 + 1),
-                                           module_byte(flight.OLDROTATION, row * 3 + 2)};
-        const auto masks = row_masks(image, sprite.BIT, sprite.MASK0, sprite.MASK1);
+        const auto masks = row_masks(*this, flight.OLDROTATION, row);
         const int at = sprite.BITE + row * platform::BYTES_PER_ROW;
         for (int i = 0; i < SPRITE_SCREEN_BYTES; ++i) vga.clear_under_mask(at + i, masks[i]);
     }
@@ -75,10 +75,7 @@ void Game::draw_module() {
     }
     place(sprite, flight.NEW_X_POS, flight.NEW_Y_POS);
     for (int row = 0; row < MODULE_ROWS; ++row) {
-        const std::array<uint8_t, 3> image{module_byte(flight.ROTATION, row * 3),
-                                           module_byte(flight.ROTATION, row * 3 + 1),
-                                           module_byte(flight.ROTATION, row * 3 + 2)};
-        const auto masks = row_masks(image, sprite.BIT, sprite.MASK0, sprite.MASK1);
+        const auto masks = row_masks(*this, flight.ROTATION, row);
         const int at = sprite.BITE + row * platform::BYTES_PER_ROW;
         for (int i = 0; i < SPRITE_SCREEN_BYTES; ++i) {
             if (!vga.test_and_set(at + i, masks[i])) {
