@@ -64,7 +64,8 @@ class Game : public platform::Program {
     common::Selector GRAVITY_SELECTOR;
     common::Selector THRUST_SELECTOR;
 
-    // --- the state, one part per subsystem; dump_state (flow.cpp) lists every field once
+    // --- the state, one part per subsystem. One list in flow.cpp names every field once,
+    // in the dump's order, with what RESTART sets it to for a new module.
     common::RandomState random;
     common::TuneState tune;
     FlowState flow;
