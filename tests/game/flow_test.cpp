@@ -1,4 +1,9 @@
+#include <map>
+#include <sstream>
+#include <string>
+
 #include "run_fixture.h"
+#include "tests/support/dumps.h"
 
 namespace game_test {
 namespace {
@@ -58,6 +63,80 @@ TEST_F(Setup, RestartResetsTheModuleAndKeepsTheGame) {
     EXPECT_EQ(g->frame.SLOW_COUNTER, 77);
     EXPECT_EQ(vga().peek(0), 0) << "a fresh screen";
     EXPECT_EQ(lit_pixels(), 640) << "the ground, and nothing else yet";
+}
+
+// Every field a new module starts afresh, and every field of the game that it keeps, each
+// given a value of its own first: a field missing from RESTART's list, or one reset that
+// should last the game, shows here by name.
+TEST_F(Setup, RestartSetsExactlyThePerModuleFields) {
+    start_flat_game();
+    g->frame.BLOCK_MESSAGE = 11;
+    g->frame.DIRECTION = 12;
+    g->frame.CYCLE = 13;
+    g->frame.FAST_CYCLE = 14;
+    g->guns.NEW_MODULE_CYCLES = 15;
+    g->landing.MISSILE_COUNTER = 16;
+    g->flight.HSPEED = 17;
+    g->flight.VSPEED = 18;
+    g->flight.ROTATION = 19;
+    g->flight.OLDROTATION = 20;
+    g->flight.FLTOGNEW = 21;
+    g->flight.FLTOGOLD = 22;
+    g->frame.NO_BOMB = 23;
+    g->frame.MODULE_COLLISION_FLAG = 24;
+    g->crash.LCOUNTER = 25;
+    g->crash.FAST_DEBRIS = 26;
+    g->projectiles.TOTAL_BALLISTICS = 27;
+    g->sprite.HIT_GUN_FLAG = 28;
+    g->flow.MODULES = 31;
+    g->flow.GUNS = 32;
+    g->flow.MISSILES = 33;
+    g->missiles.MISSILE_STATUS = 34;
+    g->landing.MISSILES_WASTED = 35;
+    g->frame.NMM_COUNTER = 36;
+    g->tune.SOUND_FLAG = 0xFF;
+    g->frame.SLOW_COUNTER = 38;
+    g->random.RANDOM1 = 39;
+    g->landing.landing_on_rubble = true;
+    g->RESTART();
+
+    std::ostringstream out;
+    g->dump_state(out);
+    const auto dump = test_support::StateDump::parse(out.str());
+    const std::map<std::string, long> want{
+        {"BLOCK_MESSAGE", 0},
+        {"DIRECTION", 0},
+        {"CYCLE", 0},
+        {"FAST_CYCLE", 0},
+        {"NEW_MODULE_CYCLES", 0},
+        {"MISSILE_COUNTER", 0},
+        {"HSPEED", 0},
+        {"VSPEED", 0},
+        {"ROTATION", 0},
+        {"OLDROTATION", 0},
+        {"FLTOGNEW", 0},
+        {"FLTOGOLD", 0},
+        {"NO_BOMB", 10},
+        {"MODULE_COLLISION_FLAG", 0},
+        {"LCOUNTER", 0},
+        {"FAST_DEBRIS", 0},
+        {"TOTAL_BALLISTICS", 1020},
+        {"HIT_GUN_FLAG", 0},
+        {"MODULES", 31},
+        {"GUNS", 32},
+        {"MISSILES", 33},
+        {"MISSILE_STATUS", 34},
+        {"MISSILES_WASTED", 35},
+        {"NMM_COUNTER", 36},
+        {"SOUND_FLAG", -1},
+        {"SLOW_COUNTER", 38},
+        {"RANDOM1", 39},
+    };
+    for (const auto& [name, value] : want) {
+        ASSERT_TRUE(dump.scalars.contains(name)) << name;
+        EXPECT_EQ(dump.scalars.at(name), value) << name;
+    }
+    EXPECT_FALSE(g->landing.landing_on_rubble) << "a new module stands on no rubble";
 }
 
 // The thrust cut shows its message on the page; a silo keeps the victory message away.
