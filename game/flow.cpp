@@ -128,6 +128,8 @@ template <class T>
 struct RestartsAt {
     T value;
 };
+template <class T>
+RestartsAt(T) -> RestartsAt<T>;  // for compilers without deduction for aggregates
 
 // The game's state field by field, once: the dump shows the fields in this order under
 // these names, and RESTART sets the ones marked RESTARTS for each new module. A field of
