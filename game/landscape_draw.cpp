@@ -108,14 +108,15 @@ void Game::START_LANDSCAPE() {
         draw_column(vga, landscape, first + k, view.NEW_Y_OFFSET, top, bottom, k - 1,
                     sweep.LEFTMASK, sweep.RIGHTMASK);
     }
-    sweep.ERASE_COUNTER = static_cast<uint16_t>(erased + 80);
-    erase_column(vga, landscape, erased + 80, view.Y_OFFSET, LAST_BYTE, LAST_BYTE);
-    sweep.DRAW_COUNTER = static_cast<uint16_t>(first + 79);
-    draw_column(vga, landscape, first + 79, view.NEW_Y_OFFSET, top, bottom, LAST_BYTE - 1,
+    sweep.ERASE_COUNTER = static_cast<uint16_t>(erased + platform::BYTES_PER_ROW);
+    erase_column(vga, landscape, erased + platform::BYTES_PER_ROW, view.Y_OFFSET, LAST_BYTE,
+                 LAST_BYTE);
+    sweep.DRAW_COUNTER = static_cast<uint16_t>(first + LAST_BYTE);
+    draw_column(vga, landscape, first + LAST_BYTE, view.NEW_Y_OFFSET, top, bottom, LAST_BYTE - 1,
                 sweep.LEFTMASK, sweep.RIGHTMASK);
-    sweep.DRAW_COUNTER = static_cast<uint16_t>(first + 80);
-    draw_column(vga, landscape, first + 80, view.NEW_Y_OFFSET, top, bottom, LAST_BYTE,
-                sweep.LEFTMASK, 0);
+    sweep.DRAW_COUNTER = static_cast<uint16_t>(first + platform::BYTES_PER_ROW);
+    draw_column(vga, landscape, first + platform::BYTES_PER_ROW, view.NEW_Y_OFFSET, top, bottom,
+                LAST_BYTE, sweep.LEFTMASK, 0);
     END_LANDSCAPE();
 }
 
