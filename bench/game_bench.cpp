@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "game/game.h"
-#include "platform/script.h"
+#include "platform/pc/script.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "common/landscape_file.h"
 #include "common/menu.h"
 #include "common/validate.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 
 namespace common {
 

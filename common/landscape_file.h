@@ -8,8 +8,8 @@
 
 #include "common/landscape.h"
 #include "common/validate.h"
-#include "platform/files.h"
-#include "platform/machine.h"
+#include "platform/pc/files.h"
+#include "platform/pc/machine.h"
 
 namespace common {
 

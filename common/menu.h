@@ -9,13 +9,13 @@
 
 #include "common/random.h"
 #include "common/text.h"
-#include "platform/machine.h"
-#include "platform/scan_codes.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/scan_codes.h"
 
 namespace common {
 
 // Key codes as OBTAIN_KEY gives them: a character, or the extended code of a key that
-// types none (not its raw scan code; see platform/scan_codes.h).
+// types none (not its raw scan code; see platform/pc/scan_codes.h).
 // Kept: both come in one byte, so capital "P" and "H" are Down and Up, and Alt+F10 is "q".
 constexpr uint8_t KEY_TAB = platform::ascii::TAB;
 constexpr uint8_t KEY_ENTER = platform::ascii::ENTER;

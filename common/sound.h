@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 
 namespace common {
 

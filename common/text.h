@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/bytes.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 
 namespace common {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 
 namespace common {
 

@@ -20,8 +20,8 @@
 #include "editor/placement.h"
 #include "editor/startup.h"
 #include "editor/texts.h"
-#include "platform/machine.h"
-#include "platform/runner.h"
+#include "platform/frontend/runner.h"
+#include "platform/pc/machine.h"
 
 namespace editor {
 

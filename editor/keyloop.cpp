@@ -7,8 +7,8 @@
 #include "common/landscape_file.h"
 #include "common/menu.h"
 #include "editor/editor.h"
-#include "platform/scan_codes.h"
-#include "platform/text_screen.h"
+#include "platform/pc/scan_codes.h"
+#include "platform/pc/text_screen.h"
 
 namespace editor {
 

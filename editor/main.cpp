@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "editor/editor.h"
-#include "platform/runner.h"
+#include "platform/frontend/runner.h"
 
 int main(int argc, char** argv) {
     // exit(), not a return: in the browser, main has long since handed control back to

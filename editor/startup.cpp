@@ -7,7 +7,7 @@
 #include "common/menu.h"
 #include "common/text.h"
 #include "editor/editor.h"
-#include "platform/text_screen.h"
+#include "platform/pc/text_screen.h"
 
 namespace editor {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "common/directory.h"
-#include "platform/scan_codes.h"
+#include "platform/pc/scan_codes.h"
 
 namespace editor {
 

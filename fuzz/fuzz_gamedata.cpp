@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "game/game.h"
-#include "platform/machine.h"
-#include "platform/script.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/script.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/machine.h"
-#include "platform/script.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/script.h"
 
 namespace {
 

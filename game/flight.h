@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <ostream>
 
-#include "platform/vga.h"
+#include "platform/pc/vga.h"
 
 namespace game {
 

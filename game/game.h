@@ -38,8 +38,8 @@
 #include "game/sprites.h"
 #include "game/stars.h"
 #include "game/view.h"
-#include "platform/machine.h"
-#include "platform/runner.h"
+#include "platform/frontend/runner.h"
+#include "platform/pc/machine.h"
 
 namespace game {
 

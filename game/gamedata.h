@@ -13,7 +13,7 @@
 
 #include "common/bytes.h"
 #include "game/gamedata_items.h"
-#include "platform/files.h"
+#include "platform/pc/files.h"
 
 namespace game {
 

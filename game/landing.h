@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "game/sprites.h"
-#include "platform/vga.h"
+#include "platform/pc/vga.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 #include "common/menu.h"
 #include "common/text.h"
 #include "game/game.h"
-#include "platform/text_screen.h"
+#include "platform/pc/text_screen.h"
 
 namespace game {
 

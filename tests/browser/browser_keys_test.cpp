@@ -1,14 +1,13 @@
 // Key events as the browser gives them, and what the keyboard BIOS would have put in its
 // buffer for them; the held keys by their place.
-#include "platform/browser_keys.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "platform/script.h"
+#include "platform/browser/keys.h"
+#include "platform/pc/script.h"
 
 namespace {
 

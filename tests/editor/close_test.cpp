@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "editor/editor.h"
-#include "platform/machine.h"
-#include "platform/script.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/script.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

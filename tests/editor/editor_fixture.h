@@ -9,7 +9,7 @@
 #include <string>
 
 #include "editor/editor.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 
 namespace editor_test {
 

@@ -12,7 +12,7 @@
 #include "common/landscape.h"
 #include "common/validate.h"
 #include "editor/editor.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "tests/support/dumps.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/temp_dir.h"

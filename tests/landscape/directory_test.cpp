@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/script.h"
+#include "platform/pc/script.h"
 #include "sample_landscape.h"
 #include "tests/support/temp_dir.h"
 

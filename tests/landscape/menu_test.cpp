@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/text.h"
-#include "platform/script.h"
+#include "platform/pc/script.h"
 
 using common::MenuForm;
 using common::Selector;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/timer.h"
-#include "platform/runner.h"
+#include "platform/frontend/runner.h"
 
 namespace {
 

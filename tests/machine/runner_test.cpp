@@ -1,6 +1,6 @@
 // The runner's last catch: an error that no part of the program handles is told in one
 // line on standard error, and the run fails with status 1.
-#include "platform/runner.h"
+#include "platform/frontend/runner.h"
 
 #include <gtest/gtest.h>
 

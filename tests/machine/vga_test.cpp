@@ -1,4 +1,4 @@
-#include "platform/vga.h"
+#include "platform/pc/vga.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 
 #include "common/landscape.h"
 #include "game/game.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 
 namespace play {
 

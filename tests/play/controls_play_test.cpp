@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/script.h"
+#include "platform/pc/script.h"
 #include "play_support.h"
 #include "window_play.h"
 

@@ -8,7 +8,7 @@
 
 #include "common/validate.h"
 #include "editor/editor.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "play_support.h"
 #include "tools/mklandscapes/designs.h"
 

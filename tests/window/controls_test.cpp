@@ -1,6 +1,6 @@
 // The bindings and the settings file, without a window: what a bound key or pad button
 // makes the machine see in each context, and how the file is read, reported and kept.
-#include "platform/controls.h"
+#include "platform/frontend/controls.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,8 +10,8 @@
 #include <map>
 #include <sstream>
 
-#include "platform/script.h"
-#include "platform/settings.h"
+#include "platform/frontend/settings.h"
+#include "platform/pc/script.h"
 #include "tests/support/temp_dir.h"
 
 namespace platform {

@@ -1,11 +1,12 @@
 // The text font made from Unifont: every code page 437 glyph present, and the box
 // drawing characters joining from one cell to the next.
+#include "platform/frontend/font.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "platform/cp437.h"
-#include "platform/window_font.h"
+#include "platform/pc/cp437.h"
 
 namespace platform {
 namespace {

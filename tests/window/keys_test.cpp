@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/window_keys.h"
+#include "platform/pc/bios_keys.h"
 
 namespace platform {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/timer.h"
-#include "platform/runner.h"
+#include "platform/frontend/runner.h"
 
 namespace {
 

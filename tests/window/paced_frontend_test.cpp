@@ -1,14 +1,14 @@
 // What the window and the browser page share: the typematic repeat a program sets, the
 // held keys passed on to the machine, and the waits paced against the real clock. A
 // frontend of our own stands in, with a clock that moves only when it sleeps.
-#include "platform/paced_frontend.h"
+#include "platform/frontend/paced_frontend.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <vector>
 
-#include "platform/script.h"
+#include "platform/pc/script.h"
 
 namespace platform {
 namespace {

@@ -1,8 +1,9 @@
 // Pacing the virtual clock against the real one.
+#include "platform/frontend/pacing.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/script.h"
-#include "platform/window_pacing.h"
+#include "platform/pc/script.h"
 
 namespace platform {
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/screenshot.h"
-#include "platform/window_font.h"
-#include "platform/window_icon.h"
-#include "platform/window_paint.h"
-#include "platform/window_render.h"
+#include "platform/frontend/font.h"
+#include "platform/frontend/icon.h"
+#include "platform/frontend/painter.h"
+#include "platform/frontend/picture.h"
+#include "platform/frontend/screenshot.h"
 #include "tests/support/png.h"
 #include "tests/support/temp_dir.h"
 

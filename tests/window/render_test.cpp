@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "platform/window_font.h"
-#include "platform/window_render.h"
+#include "platform/frontend/font.h"
+#include "platform/frontend/picture.h"
 
 namespace platform {
 namespace {

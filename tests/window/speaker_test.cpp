@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/window_speaker.h"
+#include "platform/frontend/square_wave.h"
 
 namespace platform {
 namespace {

@@ -19,9 +19,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/window_font.h"
-#include "platform/window_paint.h"
-#include "platform/window_render.h"
+#include "platform/frontend/font.h"
+#include "platform/frontend/painter.h"
+#include "platform/frontend/picture.h"
 #include "tests/support/png.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/x_session.h"

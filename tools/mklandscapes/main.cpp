@@ -12,7 +12,7 @@
 #include "common/landscape_file.h"
 #include "common/validate.h"
 #include "editor/editor.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "tools/mklandscapes/designs.h"
 #include "tools/mklandscapes/pen.h"
 #include "tools/mklandscapes/render.h"

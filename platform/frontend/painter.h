@@ -1,0 +1,103 @@
+// Painting the screen into a window's own pixels, without a GPU: where the picture goes
+// in the window and how large, and the painter that expands the one-bit page (only the
+// rows that changed) and the text cells straight into the window surface's memory.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/frontend/font.h"
+#include "platform/pc/machine.h"
+
+namespace platform {
+
+// The whole 640 x 480 screen is 80 x 30 cells of 8 x 16 pixels (a text cell, or a page
+// byte across 16 rows). The picture shows every cell as `cell_w` x 2 `cell_w` window
+// pixels, the same for every cell, so text stays even at any size.
+struct Layout {
+    int cell_w = FONT_WIDTH;
+    int left = 0, top = 0;  // the picture's place in the window
+    int cell_h() const { return 2 * cell_w; }
+    int width() const { return cell_w * BYTES_PER_ROW; }
+    int height() const { return cell_h() * (SCREEN_HEIGHT / FONT_HEIGHT); }
+    // The whole-number scale, or 0 for a fitted size between the whole ones.
+    int whole_scale() const { return cell_w % FONT_WIDTH == 0 ? cell_w / FONT_WIDTH : 0; }
+    bool operator==(const Layout&) const = default;
+};
+
+// The largest whole scale that fits in `width` x `height`, at least 1: the size a window
+// opens at on a desktop of that usable size.
+int opening_scale(int width, int height);
+
+// Where the picture goes in a window (or full screen) of `width` x `height` pixels: at
+// the largest whole scale from 2 up that fits; where none does, at the largest even cell
+// size that fits (sharp and the right shape, if not an exact multiple), centred.
+Layout fit_layout(int width, int height);
+
+// A window's pixels: 32-bit words, `pitch` words from one row to the next.
+struct Pixels {
+    uint32_t* data = nullptr;
+    int width = 0, height = 0, pitch = 0;
+    uint32_t& at(int x, int y) const { return data[static_cast<size_t>(y) * pitch + x]; }
+};
+
+// A rectangle of window pixels that a paint changed.
+struct PaintedRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// What the window shows, kept so that the next paint draws only what changed and so that
+// a screenshot is of exactly what is on the screen.
+struct ShownScreen {
+    VideoMode mode = VideoMode::Text80;
+    std::array<uint8_t, PAGE_BYTES> page{};
+    TextScreen text;
+    bool cursor_on = false;
+};
+
+// The colours of a window surface's pixel format: lit and dark page pixels and the 16
+// text colours (given as 0xRRGGBB by TEXT_PALETTE).
+struct SurfaceColours {
+    uint32_t lit = 0xFFFFFF, dark = 0;
+    std::array<uint32_t, 16> text{};
+};
+
+class Painter {
+  public:
+    explicit Painter(const SurfaceColours& colours) : colours_(colours) {}
+
+    // Paints the machine's screen into the window pixels at the layout; returns the
+    // rectangles it changed. `whole` repaints everything, borders included (the window
+    // was resized, exposed, or had something drawn over it).
+    std::vector<PaintedRect> paint(const Machine& machine, bool cursor_on, const Layout& layout,
+                                   const Pixels& pixels, bool whole);
+
+    const ShownScreen& shown() const { return shown_; }
+
+  private:
+    void expand_table(const Layout& layout);
+    void paint_page_row(int source_row, const Layout& layout, const Pixels& pixels);
+    void paint_text(const Layout& layout, const Pixels& pixels);
+
+    SurfaceColours colours_;
+    ShownScreen shown_;
+    bool valid_ = false;  // shown_ is what the pixels hold
+    Layout layout_;
+    int table_cell_w_ = 0;
+    std::vector<uint32_t> table_;  // per byte value, its cell_w pixels
+};
+
+// Draws a message box over the picture, in text cells of the picture's size: the lines
+// centred, yellow on blue in a double frame, as the PC's own screens would have it.
+PaintedRect paint_banner(std::span<const std::string_view> lines, const Layout& layout,
+                         const SurfaceColours& colours, const Pixels& pixels);
+
+// Paints text cells at `cell_w` x 2 `cell_w` (twice as wide for `stretch` 2) at window
+// pixel (x, y): the glyphs of `chars` in colours fg on bg.
+void paint_glyphs(std::string_view chars, int x, int y, int cell_w, int stretch, uint32_t fg,
+                  uint32_t bg, const Pixels& pixels);
+
+}  // namespace platform

@@ -1,0 +1,233 @@
+#include "platform/frontend/runner.h"
+
+#include <cstdlib>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+std::string usage(std::string_view program, bool held_keys) {
+    std::ostringstream out;
+    out << "usage: " << program << " [options]\n"
+        << "  --data DIR          directory of GAMEDATA and the landscape files (default: .)\n"
+        << "  --headless          run without a window or sound, on a virtual clock\n"
+        << "  --input FILE        read keys from a script\n"
+        << "  --record FILE       write every key and wait of the run as a script\n"
+        << "  --dump-screen FILE  at the end, write the screen (text, or a PBM in graphics)\n"
+        << "  --dump-state FILE   at the end, write the program's variables\n"
+        << "  --sound-log FILE    write each speaker change with its tick\n"
+        << "  --help              show this\n";
+    if (held_keys) {
+        out << "\nIn the window the arrow keys (or I, J, K, L) and a game controller play too:\n"
+               "Left and Right rotate, Up thrusts, Down drops bombs; after a crash press Up,\n"
+               "then Down, for the next module.\n";
+    }
+    out << "\nSettings (bindings, window, sound) are kept in "
+        << "$XDG_CONFIG_HOME/orbiment/settings.conf\n"
+           "(~/.config/orbiment/settings.conf when XDG_CONFIG_HOME is not set); the file\n"
+           "explains each line. Headless runs do not read it.\n";
+    return out.str();
+}
+
+std::optional<Options> parse_options(int argc, const char* const* argv, std::string& error) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> std::optional<std::filesystem::path> {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return std::nullopt;
+            }
+            return std::filesystem::path(argv[++i]);
+        };
+        std::optional<std::filesystem::path>* target = nullptr;
+        if (arg == "--headless") {
+            options.headless = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            continue;
+        }
+        if (arg == "--data") {
+            const auto dir = value();
+            if (!dir) return std::nullopt;
+            options.data_dir = *dir;
+            continue;
+        }
+        if (arg == "--input") target = &options.input;
+        if (arg == "--record") target = &options.record;
+        if (arg == "--dump-screen") target = &options.dump_screen;
+        if (arg == "--dump-state") target = &options.dump_state;
+        if (arg == "--sound-log") target = &options.sound_log;
+        if (!target) {
+            error = "unknown option " + arg;
+            return std::nullopt;
+        }
+        *target = value();
+        if (!*target) return std::nullopt;
+    }
+    return options;
+}
+
+namespace {
+
+std::unique_ptr<std::ofstream> open_output(const std::filesystem::path& path,
+                                           std::string_view what) {
+    auto out = std::make_unique<std::ofstream>(path, std::ios::binary);
+    if (!*out) {
+        std::cerr << "cannot write the " << what << " " << path.string() << "\n";
+        return nullptr;
+    }
+    return out;
+}
+
+bool write_file(const std::filesystem::path& path, const std::string& contents) {
+    std::ofstream out(path, std::ios::binary);
+    out << contents;
+    out.flush();
+    if (!out) std::cerr << "cannot write " << path.string() << "\n";
+    return static_cast<bool>(out);
+}
+
+// The window with the player's settings; what the player changes in it (full screen, the
+// window's size) is written back to the settings file, one line each.
+std::unique_ptr<Frontend> open_window_with_settings(std::string_view name, std::string_view title,
+                                                    bool held_keys) {
+    const auto path = settings_path([](const char* variable) { return std::getenv(variable); });
+    const Settings player = path ? load_settings(*path, std::cerr) : Settings{};
+    const WindowSettings window{player.window_scale, player.fullscreen};
+    WindowSettingsChanged changed;
+    if (path) {
+        changed = [path = *path, last = window](const WindowSettings& now) mutable {
+            if (now.full_screen != last.full_screen) {
+                // Going to full screen or back also reports the scale the window has, which
+                // is no choice of the player's: "auto" stays.
+                save_setting(path, "fullscreen", setting_text(now.full_screen), std::cerr);
+            } else if (!now.full_screen && now.scale != last.scale) {
+                save_setting(path, "window", std::to_string(now.scale), std::cerr);
+            }
+            last = now;
+        };
+    }
+    auto frontend = open_window(name, title, window, std::move(changed), player, held_keys);
+    // Made on the first run that gets a window, for the player to find and edit.
+    if (frontend && path) make_settings_file(*path, std::cerr);
+    return frontend;
+}
+
+int run_checked(int argc, const char* const* argv, std::string_view name,
+                const ProgramFactory& make, std::string_view title, bool held_keys) {
+    std::string error;
+    const auto options = parse_options(argc, argv, error);
+    if (!options) {
+        std::cerr << name << ": " << error << "\n" << usage(name, held_keys);
+        return 1;
+    }
+    if (options->help) {
+        std::cout << usage(name, held_keys);
+        return 0;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(options->data_dir, ec)) {
+        std::cerr << name << ": the data directory " << options->data_dir.string()
+                  << " does not exist\n";
+        return 1;
+    }
+
+    Machine machine;
+    machine.set_data_dir(DataDir(options->data_dir));
+
+    Script script;
+    if (options->input) {
+        // Hardened: a folder given as the script is refused before anything reads it.
+        if (std::filesystem::is_directory(*options->input, ec)) {
+            std::cerr << name << ": " << options->input->string()
+                      << ": line 1: a folder, not a script\n";
+            return 1;
+        }
+        std::ifstream in(*options->input);
+        if (!in) {
+            std::cerr << name << ": cannot read the script " << options->input->string() << "\n";
+            return 1;
+        }
+        auto parsed = parse_script(in, error);
+        if (!parsed) {
+            std::cerr << name << ": " << options->input->string() << ": " << error << "\n";
+            return 1;
+        }
+        script = std::move(*parsed);
+    }
+    // The machine writes to these; whether every write reached the file is asked at the end.
+    std::vector<std::pair<std::ofstream*, std::string>> outputs;
+    if (options->record) {
+        auto out = open_output(*options->record, "recording");
+        if (!out) return 1;
+        outputs.emplace_back(out.get(), "the recording " + options->record->string());
+        machine.set_recorder(std::move(out));
+    }
+    if (options->sound_log) {
+        auto out = open_output(*options->sound_log, "sound log");
+        if (!out) return 1;
+        outputs.emplace_back(out.get(), "the sound log " + options->sound_log->string());
+        machine.set_sound_log(std::move(out));
+    }
+    if (!options->headless) {
+        auto window = open_window_with_settings(name, title.empty() ? name : title, held_keys);
+        if (!window) return 1;
+        machine.set_frontend(std::move(window));
+    }
+    machine.set_script(std::move(script), options->headless);
+    close_on_signals();
+
+    int status = 0;
+    std::unique_ptr<Program> program;
+    try {
+        program = make(machine);
+        program->run();
+    } catch (const ScriptEnded&) {
+        status = 3;
+    } catch (const WindowClosed&) {
+        status = 0;
+    } catch (const ProgramExit& exit) {
+        status = exit.code;
+    }
+    machine.finish();
+    for (const auto& [out, what] : outputs) {
+        out->close();
+        if (out->fail()) {
+            std::cerr << name << ": cannot write " << what << "\n";
+            status = 1;
+        }
+    }
+
+    if (options->dump_screen && !write_file(*options->dump_screen, machine.screen_dump()))
+        status = 1;
+    if (options->dump_state && program) {
+        std::ostringstream state;
+        program->dump_state(state);
+        if (!write_file(*options->dump_state, state.str())) status = 1;
+    }
+    return status;
+}
+
+}  // namespace
+
+int run_program(int argc, const char* const* argv, std::string_view name,
+                const ProgramFactory& make, std::string_view title, bool held_keys) {
+    // The last catch: whatever goes wrong is told in one line, and the run fails.
+    try {
+        return run_checked(argc, argv, name, make, title, held_keys);
+    } catch (const std::exception& failure) {
+        std::cerr << name << ": " << failure.what() << "\n";
+    } catch (...) {
+        std::cerr << name << ": an unexpected error ended the run\n";
+    }
+    return 1;
+}
+
+}  // namespace platform
