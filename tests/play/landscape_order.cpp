@@ -4,6 +4,9 @@
 // test (scripts/measure-landscapes runs it):
 //   landscape_order [--trace DIR] [SLOT...]   (slots 1 to 6; all when none is given)
 // With --trace, each game leaves a trace and pictures of its notable moments under DIR.
+//   landscape_order --record FILE --frames N --difficulty D --gravity G SLOT
+// plays one game (D and G from 1 to 3, as the menu counts) for N frames and writes it as
+// an input script, as --record does: a real flight to replay (scripts/measure-cpu).
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,7 +43,14 @@ std::vector<uint8_t> read_bytes(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-Outcome play_game(int slot, int difficulty, int gravity, const std::string& trace) {
+struct Options {
+    std::string trace;
+    std::string record;
+    int frames = FRAME_LIMIT;
+};
+
+Outcome play_game(int slot, int difficulty, int gravity, const Options& options) {
+    const std::string& trace = options.trace;
     const fs::path dir =
         fs::temp_directory_path() / ("landscape_order_" + std::to_string(::getpid()));
     fs::create_directories(dir);
@@ -53,7 +63,9 @@ Outcome play_game(int slot, int difficulty, int gravity, const std::string& trac
     machine.set_data_dir(platform::DataDir(dir));
     auto game = std::make_unique<game::Game>(machine);
     const std::vector<uint8_t> gamedata = read_bytes(dir / "GAMEDATA");
-    auto pilot = std::make_unique<play::ScreenPilot>(gamedata, difficulty, gravity, FRAME_LIMIT);
+    auto pilot = std::make_unique<play::ScreenPilot>(gamedata, difficulty, gravity, options.frames);
+    if (!options.record.empty())
+        machine.set_recorder(std::make_unique<std::ofstream>(options.record));
     play::ScreenPilot* seen = pilot.get();
     if (!trace.empty()) {
         const fs::path where =
@@ -76,6 +88,7 @@ Outcome play_game(int slot, int difficulty, int gravity, const std::string& trac
         game->run();
     } catch (const platform::ProgramExit&) {
     }
+    machine.finish();
     Outcome out;
     out.lost = seen->crashes();
     out.silos = game->flow.TOTAL_MISSILES;
@@ -89,18 +102,40 @@ Outcome play_game(int slot, int difficulty, int gravity, const std::string& trac
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string trace;
+    Options options;
+    int difficulty = 0, gravity = 1;
     std::vector<int> slots;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--trace" && i + 1 < argc) {
-            trace = argv[++i];
+        const bool value = i + 1 < argc;
+        if (arg == "--trace" && value) {
+            options.trace = argv[++i];
+        } else if (arg == "--record" && value) {
+            options.record = argv[++i];
+        } else if (arg == "--frames" && value) {
+            options.frames = std::atoi(argv[++i]);
+        } else if (arg == "--difficulty" && value) {
+            difficulty = std::clamp(std::atoi(argv[++i]), 1, 3) - 1;
+        } else if (arg == "--gravity" && value) {
+            gravity = std::clamp(std::atoi(argv[++i]), 1, 3) - 1;
         } else if (arg.size() == 1 && arg[0] >= '1' && arg[0] <= '6') {
             slots.push_back(arg[0] - '1');
         } else {
-            std::cerr << "usage: landscape_order [--trace DIR] [SLOT...]\n";
+            std::cerr << "usage: landscape_order [--trace DIR] [SLOT...]\n"
+                         "       landscape_order --record FILE --frames N --difficulty D "
+                         "--gravity G SLOT\n";
             return 1;
         }
+    }
+    if (!options.record.empty()) {
+        if (slots.size() != 1) {
+            std::cerr << "landscape_order: --record plays one landscape\n";
+            return 1;
+        }
+        const Outcome o = play_game(slots.front(), difficulty, gravity, options);
+        std::printf("%d lost, %d of %d silos destroyed in %d frames\n", o.lost, o.destroyed,
+                    o.silos, o.frames);
+        return 0;
     }
     if (slots.empty()) {
         for (int s = 0; s < SLOTS; ++s) slots.push_back(s);
@@ -115,7 +150,7 @@ int main(int argc, char** argv) {
         Outcome all;
         for (const int difficulty : {0, 1}) {
             for (const int gravity : {0, 1}) {
-                const Outcome o = play_game(slot, difficulty, gravity, trace);
+                const Outcome o = play_game(slot, difficulty, gravity, options);
                 std::printf(" %2d lost, %2d of %2d in %5d fr", o.lost, o.destroyed, o.silos,
                             o.frames);
                 all.lost += o.lost;
