@@ -23,6 +23,12 @@ Module['orbSpeaker'] = function (on, frequency) {
   if (Module['speaker']) Module['speaker'](on, frequency);
 };
 
+// Whether the speaker can be heard: a page sounds only once the player has pressed a key
+// or clicked. Where it cannot, the program shows each sound as a mark instead.
+Module['orbHeard'] = function () {
+  return Module['heard'] ? Module['heard']() : false;
+};
+
 // Writes the page's changes of the data folder to IndexedDB.
 Module['orbSync'] = function (done) {
   var files = Module['orbFiles'] || {};

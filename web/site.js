@@ -120,6 +120,7 @@ const ORB = (() => {
         arguments: options.args || ['--data', '/play'],
         canvas: options.canvas || null,
         speaker: options.speaker ? options.speaker.set : null,
+        heard: options.speaker ? () => options.speaker.running : null,
         orbFiles: {
           persist: options.persist !== false,
           gamedata: data.gamedata,

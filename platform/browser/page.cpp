@@ -30,6 +30,7 @@ EM_JS(void, page_show, (const uint8_t* rgba, int width, int height, int top, int
                    height, top, rows);
 });
 EM_JS(void, page_speaker, (int on, double frequency), { Module.orbSpeaker(on != 0, frequency); });
+EM_JS(int, page_heard, (), { return Module.orbHeard() ? 1 : 0; });
 
 constexpr const char* CANVAS = "#screen";
 
@@ -45,15 +46,16 @@ class BrowserScreen final : public PacedFrontend {
     BrowserScreen& operator=(const BrowserScreen&) = delete;
     ~BrowserScreen() override;
 
-    void speaker(bool on, uint16_t divisor) override;
-
   private:
     int64_t real_ns() const override { return static_cast<int64_t>(emscripten_get_now() * 1e6); }
-    void draw(const Machine& machine, bool cursor_on) override;
+    void draw(const Machine& machine, bool cursor_on, const Overlay& overlay) override;
+    void sound(bool on, uint16_t divisor) override;
+    // The page sounds once the player has pressed a key or clicked, as browsers allow.
+    bool heard() const override { return page_heard() != 0; }
     // The key events come between the program's looks, while it sleeps.
     void take_events(Machine&) override {}
     void toggle_full_screen() override;
-    void rest(Machine& machine, int64_t ms) override;
+    void rest(Machine& machine, int64_t ns) override;
 
     static EM_BOOL on_key_down(int type, const EmscriptenKeyboardEvent* event, void* self);
     static EM_BOOL on_key_up(int type, const EmscriptenKeyboardEvent* event, void* self);
@@ -121,14 +123,14 @@ void BrowserScreen::toggle_full_screen() {
     emscripten_request_fullscreen_strategy(CANVAS, EM_TRUE, &strategy);
 }
 
-void BrowserScreen::speaker(bool on, uint16_t divisor) {
+void BrowserScreen::sound(bool on, uint16_t divisor) {
     page_speaker(on, static_cast<double>(TIMER_HZ) / (divisor == 0 ? 65536 : divisor));
 }
 
-void BrowserScreen::draw(const Machine& machine, bool cursor_on) {
+void BrowserScreen::draw(const Machine& machine, bool cursor_on, const Overlay& overlay) {
     const Pixels pixels{pixels_.data(), SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH};
-    const std::vector<PaintedRect> painted =
-        painter_.paint(machine, cursor_on, fit_layout(SCREEN_WIDTH, SCREEN_HEIGHT), pixels, whole_);
+    const std::vector<PaintedRect> painted = painter_.paint(
+        machine, cursor_on, fit_layout(SCREEN_WIDTH, SCREEN_HEIGHT), pixels, whole_, overlay);
     whole_ = false;
     // Only the rows that changed go to the canvas.
     for (const PaintedRect& rows : painted) {
@@ -137,9 +139,9 @@ void BrowserScreen::draw(const Machine& machine, bool cursor_on) {
     }
 }
 
-void BrowserScreen::rest(Machine&, int64_t ms) {
+void BrowserScreen::rest(Machine&, int64_t ns) {
     // The browser runs its events and draws the page while the program sleeps.
-    emscripten_sleep(static_cast<unsigned>(std::max<int64_t>(ms, 1)));
+    emscripten_sleep(static_cast<unsigned>(std::max<int64_t>(ns / 1'000'000, 1)));
 }
 
 }  // namespace

@@ -201,6 +201,11 @@ Bindings Bindings::defaults() {
     b.keys[size_t(Action::RotateRight)] = {"ArrowRight", "KeyL"};
     b.keys[size_t(Action::Thrust)] = {"ArrowUp", "KeyI"};
     b.keys[size_t(Action::Bomb)] = {"ArrowDown", "KeyK"};
+    // The game's own typed keys, where a QWERTY board has them.
+    b.keys[size_t(Action::CutThrust)] = {"Space"};
+    b.keys[size_t(Action::Pause)] = {"KeyP"};
+    b.keys[size_t(Action::Sound)] = {"KeyS"};
+    b.keys[size_t(Action::Quit)] = {"KeyQ"};
     using P = PadButton;
     b.pad[size_t(Action::RotateLeft)] = {P::DPadLeft, P::LeftStickLeft};
     b.pad[size_t(Action::RotateRight)] = {P::DPadRight, P::LeftStickRight};
@@ -223,6 +228,14 @@ bool Controls::key_bound(std::string_view code) const {
         if (std::find(keys.begin(), keys.end(), code) != keys.end()) return true;
     }
     return false;
+}
+
+std::optional<Action> Controls::typed_action(std::string_view code) const {
+    for (size_t a = HELD_ACTION_COUNT; a < PLAY_ACTION_COUNT; ++a) {
+        const auto& keys = bindings_.keys[a];
+        if (std::find(keys.begin(), keys.end(), code) != keys.end()) return static_cast<Action>(a);
+    }
+    return std::nullopt;
 }
 
 bool Controls::key_down(std::string_view code, InputContext context) {

@@ -38,7 +38,8 @@ enum class Action : uint8_t {
     MenuQuit,   // q
 };
 constexpr size_t ACTION_COUNT = 13;
-constexpr size_t HELD_ACTION_COUNT = 4;  // the first four; the keyboard binds only these
+constexpr size_t HELD_ACTION_COUNT = 4;  // the first four
+constexpr size_t PLAY_ACTION_COUNT = 8;  // the first eight, which the keyboard binds too
 
 // The name of an action in the settings file ("thrust", "menu_up").
 std::string_view action_name(Action action);
@@ -95,8 +96,8 @@ uint8_t held_key_of_code(std::string_view code);
 bool is_modifier_code(std::string_view code);
 
 struct Bindings {
-    // Keys for the held actions, by action.
-    std::array<std::vector<std::string>, HELD_ACTION_COUNT> keys;
+    // Keys for the actions of play, by action: held, or typed as the game's own key.
+    std::array<std::vector<std::string>, PLAY_ACTION_COUNT> keys;
     // Pad buttons for every action.
     std::array<std::vector<PadButton>, ACTION_COUNT> pad;
 
@@ -117,8 +118,11 @@ class Controls {
     explicit Controls(Bindings bindings = Bindings::defaults()) : bindings_(std::move(bindings)) {}
 
     // A key went down. Returns true when the key belongs to a binding in this context,
-    // so that it types nothing (held, it would fill the keyboard buffer with repeats).
+    // so that it types nothing of its own (held, it would fill the keyboard buffer with
+    // repeats); a key bound to a typed action types that action's key instead.
     bool key_down(std::string_view code, InputContext context);
+    // The typed action (cut thrust, pause, sound, quit) that a key is bound to, if any.
+    std::optional<Action> typed_action(std::string_view code) const;
     void key_up(std::string_view code);
     // A pad button went down or up; a press may type bytes (returned).
     std::vector<uint8_t> pad_down(PadButton button, InputContext context);

@@ -1,7 +1,9 @@
 #include "platform/frontend/paced_frontend.h"
 
 #include <algorithm>
+#include <cctype>
 
+#include "platform/frontend/help.h"
 #include "platform/frontend/painter.h"
 
 namespace platform {
@@ -63,6 +65,19 @@ void PacedFrontend::key_pressed(const KeyPress& key) {
     keyboard_held_ |= held_key_of_code(key.code);
     // Nothing reaches the program while it is paused.
     if (paused_) return;
+    // F1 opens the keys' box for where the player is, and F1 or Esc closes it; nothing
+    // else types while it is up.
+    if (key.code == "F1" || (help_open_ && key.code == "Escape")) {
+        if (key.repeat) return;
+        help_open_ = !help_open_ && key.code == "F1";
+        if (help_open_) {
+            help_ = help_lines(help_place(held_keys_, mode_), controls_.bindings());
+            note_until_ns_ = 0;
+            repeat_.stop();
+        }
+        return;
+    }
+    if (help_open_) return;
     // F11 and Alt+Enter (full screen) and F12 (a screenshot) belong to the frontend, not
     // to the program.
     if (key.code == "F11" ||
@@ -75,8 +90,21 @@ void PacedFrontend::key_pressed(const KeyPress& key) {
         return;
     }
     const InputContext context = input_context();
-    // A bound key holds a key for the game and types nothing, not even repeats.
-    if (controls_.key_down(key.code, context)) return;
+    // A bound key holds a key for the game and types nothing, not even repeats; one bound
+    // to a typed key of the game types that key once a press, in the case the board's
+    // Shift and Caps Lock give a letter (only the lower case acts, as on the PC).
+    if (controls_.key_down(key.code, context)) {
+        const auto action = controls_.typed_action(key.code);
+        if (action && !key.repeat) {
+            std::vector<uint8_t> bytes = action_bytes(*action);
+            if (key.shifts.shift != key.shifts.caps_lock) {
+                for (uint8_t& b : bytes) b = static_cast<uint8_t>(std::toupper(b));
+            }
+            typed_.insert(typed_.end(), bytes.begin(), bytes.end());
+            repeat_.stop();
+        }
+        return;
+    }
     if (is_modifier_code(key.code)) return;   // held keys are read as a state
     if (key.repeat && repeat_.own()) return;  // we repeat at the program's rate instead
     KeyShifts shifts = key.shifts;
@@ -101,8 +129,8 @@ void PacedFrontend::key_released(std::string_view code) {
 }
 
 void PacedFrontend::pad_changed(const PadChange& change) {
-    // While paused a pad's buttons are followed but type nothing.
-    const InputContext context = paused_ ? InputContext::Off : input_context();
+    // While paused, or under the help box, a pad's buttons are followed but type nothing.
+    const InputContext context = paused_ || help_open_ ? InputContext::Off : input_context();
     std::vector<uint8_t> bytes;
     switch (change.kind) {
         case PadChange::Kind::Button:
@@ -135,17 +163,59 @@ void PacedFrontend::pass_typed(Machine& machine) {
     typed_.clear();
 }
 
+void PacedFrontend::type_repeats(Machine& machine) {
+    for (int n = repeat_.due(real_ns()); n > 0; --n) machine.type_keys(repeat_.bytes());
+}
+
+void PacedFrontend::speaker(bool on, uint16_t divisor) {
+    sound(on, divisor);
+    if (on) bell_until_ns_ = real_ns() + BELL_MARK_NS;
+    sounding_ = on;
+}
+
+Overlay PacedFrontend::overlay() const {
+    Overlay overlay;
+    if (paused_) {
+        overlay.box = PAUSED_LINES;
+    } else if (help_open_) {
+        overlay.box = help_;
+    }
+    const int64_t now = real_ns();
+    if (now < note_until_ns_) overlay.note = HELP_NOTE;
+    // A sound that cannot be heard is seen: while the speaker sounds, and a moment after.
+    overlay.bell = !heard() && (sounding_ || now < bell_until_ns_);
+    return overlay;
+}
+
 void PacedFrontend::show(const Machine& machine) {
     mode_ = machine.mode();
     cursor_on_ = real_ns() / (CURSOR_BLINK_MS * 1'000'000LL) % 2 == 0;
-    draw(machine, cursor_on_);
+    draw(machine, cursor_on_, overlay());
+}
+
+void PacedFrontend::hold(Machine& machine) {
+    if (!paused_ && !help_open_) return;
+    // The program stays inside this wait, so its clock stands still: nothing moves and
+    // nothing is recorded until the box is closed or the window has the focus again.
+    holding(true);
+    while (paused_ || help_open_) {
+        take_close_signal();
+        show(machine);
+        rest(machine, REDRAW_INTERVAL_NS);
+    }
+    typed_.clear();
+    repeat_.stop();
+    holding(false);
+    show(machine);
+    // Play goes on from the same tick, paced afresh from now.
+    restart_pacing();
 }
 
 void PacedFrontend::drain_events(Machine& machine) {
     mode_ = machine.mode();
     take_events(machine);
     pass_typed(machine);
-    for (int n = repeat_.due(real_ns()); n > 0; --n) machine.type_keys(repeat_.bytes());
+    type_repeats(machine);
     // Only the keys whose state changed are passed on, so that keys held by a script
     // played in the window stay held. Losing the focus lets go of them all.
     const uint8_t held = keyboard_held_ | controls_.held(input_context());
@@ -155,6 +225,7 @@ void PacedFrontend::drain_events(Machine& machine) {
         machine.set_held(static_cast<uint8_t>((machine.held_mask() & ~changed) | (held & changed)));
     }
     events_taken(machine);
+    hold(machine);
 }
 
 void PacedFrontend::pump(Machine& machine) {
@@ -194,9 +265,13 @@ void PacedFrontend::sleep_until(Machine& machine, uint64_t tick, bool frame) {
             return;
         }
         drain_events(machine);
-        rest(machine, std::min<int64_t>(wait / 1'000'000, MAX_SLEEP_CHUNK_MS));
-        // Keys that came while it slept go in at the time they came.
+        // One sleep to the deadline; an event wakes it early, and the loop looks again.
+        rest(machine, wait);
+        // Keys that came while it slept go in at the time they came; a box or a pause
+        // that came holds the program at once.
         pass_typed(machine);
+        type_repeats(machine);
+        hold(machine);
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/frontend/controls.h"
 #include "platform/frontend/pacing.h"
+#include "platform/frontend/painter.h"
 #include "platform/pc/bios_keys.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/script.h"
@@ -22,15 +23,20 @@ namespace platform {
 
 // A frame wait sleeps to its deadline unless that is closer than FRAME_SLACK_NS; a run of
 // empty key polls sleeps once it has got POLL_LEAD_NS ahead of the real clock, so that a
-// program waiting for a key wakes a couple of hundred times a second, not thousands.
+// program waiting for a key wakes a couple of hundred times a second, not thousands. Each
+// is one sleep, to the deadline, cut short only by an event of the frontend's.
 constexpr int64_t FRAME_SLACK_NS = 1'000'000;
 constexpr int64_t POLL_LEAD_NS = 5'000'000;
-constexpr int64_t MAX_SLEEP_CHUNK_MS = 10;  // wake this often to look at the events
 // Key polls look at the real clock once per millisecond of virtual time and at the
 // events every few: an empty poll costs the program 25 ticks, and either look costs more.
 constexpr uint64_t POLL_CLOCK_TICKS = TIMER_HZ / 1000;
 constexpr uint64_t POLL_PUMP_TICKS = TIMER_HZ / 200;
 constexpr int64_t REDRAW_INTERVAL_NS = 33'000'000;  // waits for a key redraw at most 30/s
+constexpr int64_t NOTE_NS = 6'000'000'000;          // the first run's note stays this long
+constexpr int64_t BELL_MARK_NS = 250'000'000;       // a sound's mark outlasts it this long
+
+// The box over the picture while the window has lost the focus.
+inline const std::vector<std::string> PAUSED_LINES = {"PAUSED", "Back to this window to play on"};
 
 // Where the player is, by what the program shows: the game reads held keys in flight and
 // on the screen between modules, the one 40-column screen it shows; its other text
@@ -97,12 +103,17 @@ struct PadChange {
 // is due; key polls take the events every few milliseconds of virtual time and sleep once
 // the virtual clock has got ahead. While the program waits, the picture is shown a few
 // dozen times a second.
+//
+// F1 shows the keys for where the player is, in a box over the picture, while the
+// program's clock stands still; F1 or Esc closes it. Where the player cannot hear the
+// speaker, each of its sounds shows as a mark in the picture's corner instead.
 class PacedFrontend : public Frontend {
   public:
     void frame_end(Machine& machine, uint64_t tick) final;
     void key_poll(Machine& machine, uint64_t tick) final;
     void keyboard_repeat(uint8_t delay, uint8_t rate) final;
     void keyboard_repeat_reset() final;
+    void speaker(bool on, uint16_t divisor) final;
 
   protected:
     PacedFrontend() = default;
@@ -110,8 +121,15 @@ class PacedFrontend : public Frontend {
     // --- the frontend's side
     // The real clock, in nanoseconds.
     virtual int64_t real_ns() const = 0;
-    // Puts the machine's screen in front of the player.
-    virtual void draw(const Machine& machine, bool cursor_on) = 0;
+    // Puts the machine's screen in front of the player, the overlay over it.
+    virtual void draw(const Machine& machine, bool cursor_on, const Overlay& overlay) = 0;
+    // Sounds the speaker as the program sets it.
+    virtual void sound(bool on, uint16_t divisor) = 0;
+    // Whether the player can hear the speaker (a sound device, sound on, volume above 0).
+    virtual bool heard() const = 0;
+    // The program's clock stops (true) or goes on again (false): while the help box is up,
+    // or the window has lost the focus.
+    virtual void holding(bool /*still*/) {}
     // After the periodic redraw of a wait.
     virtual void redrawn(int64_t /*now_ns*/) {}
     // Takes what has happened since the last look, reporting it through the calls below.
@@ -122,12 +140,15 @@ class PacedFrontend : public Frontend {
     virtual void screenshot() {}
     // After the events and the held keys have been passed on.
     virtual void events_taken(Machine& /*machine*/) {}
-    // Sleeps for up to `ms` milliseconds (0 to MAX_SLEEP_CHUNK_MS), waking for events.
-    virtual void rest(Machine& machine, int64_t ms) = 0;
+    // Sleeps for up to `ns` nanoseconds (at least a millisecond), waking early for an
+    // event of the frontend's; what the event brings is reported as events are.
+    virtual void rest(Machine& machine, int64_t ns) = 0;
 
     // --- for the frontend
     // Whether the program reads held keys (so bindings apply), and the player's bindings.
     void use_controls(bool held_keys, const Bindings& bindings);
+    // Shows the note that F1 gives the keys for a few seconds from now.
+    void show_help_note() { note_until_ns_ = real_ns() + NOTE_NS; }
     // The events, as they come. What they type waits for the next look (or goes at once
     // by pass_typed).
     void key_pressed(const KeyPress& key);
@@ -151,6 +172,12 @@ class PacedFrontend : public Frontend {
   private:
     void pump(Machine& machine);
     void sleep_until(Machine& machine, uint64_t tick, bool frame);
+    // Keeps the program waiting here, its clock still, while the help box is up or the
+    // window is paused.
+    void hold(Machine& machine);
+    // Types the repeats of a held key that have come due.
+    void type_repeats(Machine& machine);
+    Overlay overlay() const;
     InputContext input_context() const { return platform::input_context(held_keys_, mode_); }
 
     bool held_keys_ = false;  // the program reads held keys: bindings apply
@@ -165,6 +192,12 @@ class PacedFrontend : public Frontend {
     uint64_t next_clock_tick_ = 0;
     uint8_t passed_held_ = 0;  // the held keys as they were last passed on
     Pacer pacer_;
+
+    bool help_open_ = false;
+    std::vector<std::string> help_;  // the box's lines, for where the player was at F1
+    int64_t note_until_ns_ = 0;
+    bool sounding_ = false;      // the speaker is on
+    int64_t bell_until_ns_ = 0;  // and its mark shows until then
 };
 
 }  // namespace platform

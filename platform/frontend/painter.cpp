@@ -13,6 +13,7 @@ const std::array<uint32_t, 16> TEXT_PALETTE = {
 namespace {
 
 constexpr int CELL_ROWS = SCREEN_HEIGHT / FONT_HEIGHT;  // 30 cells of 16 rows down the page
+constexpr uint8_t BELL_GLYPH = 0x0E;                    // the code page's two quavers
 
 // The source pixel that window pixel `i` of a cell `size` window pixels across shows,
 // of `source` source pixels.
@@ -133,13 +134,19 @@ void Painter::paint_text(const Layout& layout, const Pixels& pixels) {
 }
 
 std::vector<PaintedRect> Painter::paint(const ScreenView& screen, bool cursor_on,
-                                        const Layout& layout, const Pixels& pixels, bool whole) {
+                                        const Layout& layout, const Pixels& pixels, bool whole,
+                                        const Overlay& overlay) {
     std::vector<PaintedRect> painted;
     if (layout.left + layout.width() > pixels.width ||
         layout.top + layout.height() > pixels.height) {
         return painted;  // a window smaller than the smallest picture shows nothing new
     }
-    if (!(layout == layout_)) whole = true;
+    if (!(layout == layout_) || overlay.box != overlay_.box) whole = true;
+    // A corner mark that goes, or changes, leaves the picture under it to paint again.
+    if (!overlay_.note.empty() && overlay_.note != overlay.note) {
+        paint_again(note_rect(overlay_.note, layout_), layout_);
+    }
+    if (overlay_.bell && !overlay.bell) paint_again(bell_rect(layout_), layout_);
     layout_ = layout;
     if (whole || shown_.mode != screen.mode) valid_ = false;
     const PaintedRect picture{layout.left, layout.top, layout.width(), layout.height()};
@@ -162,7 +169,9 @@ std::vector<PaintedRect> Painter::paint(const ScreenView& screen, bool cursor_on
             bool changed = false;
             if (row < SCREEN_HEIGHT) {
                 const size_t at = static_cast<size_t>(row) * BYTES_PER_ROW;
-                changed = !valid_ || std::memcmp(&shown_.page[at], &page[at], BYTES_PER_ROW) != 0;
+                changed = !valid_ || stale_rows_[static_cast<size_t>(row)] ||
+                          std::memcmp(&shown_.page[at], &page[at], BYTES_PER_ROW) != 0;
+                stale_rows_[static_cast<size_t>(row)] = false;
                 if (changed) {
                     std::memcpy(&shown_.page[at], &page[at], BYTES_PER_ROW);
                     paint_page_row(row, layout, pixels);
@@ -187,7 +196,7 @@ std::vector<PaintedRect> Painter::paint(const ScreenView& screen, bool cursor_on
         valid_ = true;
     } else {
         const TextScreen& text = screen.text;
-        bool same = valid_ && shown_.cursor_on == cursor_on &&
+        bool same = valid_ && !stale_text_ && shown_.cursor_on == cursor_on &&
                     shown_.text.columns() == text.columns() &&
                     shown_.text.cursor_row() == text.cursor_row() &&
                     shown_.text.cursor_col() == text.cursor_col();
@@ -203,10 +212,72 @@ std::vector<PaintedRect> Painter::paint(const ScreenView& screen, bool cursor_on
             paint_text(layout, pixels);
             painted.push_back(picture);
         }
+        stale_text_ = false;
         valid_ = true;
     }
     if (whole) painted.assign(1, PaintedRect{0, 0, pixels.width, pixels.height});
+    paint_overlay(overlay, layout, pixels, painted);
     return painted;
+}
+
+namespace {
+
+bool overlaps(const PaintedRect& a, const PaintedRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+bool overlaps_any(const PaintedRect& rect, const std::vector<PaintedRect>& painted) {
+    return std::any_of(painted.begin(), painted.end(),
+                       [&](const PaintedRect& p) { return overlaps(rect, p); });
+}
+
+}  // namespace
+
+void Painter::paint_again(const PaintedRect& rect, const Layout& layout) {
+    const int h = layout.cell_h();
+    const int first = std::max(0, (rect.y - layout.top) * FONT_HEIGHT / h);
+    const int last = std::min(SCREEN_HEIGHT - 1, (rect.y + rect.h - layout.top) * FONT_HEIGHT / h);
+    for (int row = first; row <= last; ++row) stale_rows_[static_cast<size_t>(row)] = true;
+    stale_text_ = true;
+}
+
+// The overlay goes over whatever was painted beneath it, and a mark that is new goes on
+// as it comes; the rest of the time it stands as painted.
+void Painter::paint_overlay(const Overlay& overlay, const Layout& layout, const Pixels& pixels,
+                            std::vector<PaintedRect>& painted) {
+    const bool fresh = !(overlay == overlay_);
+    overlay_ = overlay;
+    if (!overlay.box.empty() && (fresh || !painted.empty())) {
+        std::vector<std::string_view> lines(overlay.box.begin(), overlay.box.end());
+        painted.push_back(paint_banner(lines, layout, colours_, pixels));
+    }
+    if (!overlay.note.empty()) {
+        const PaintedRect at = note_rect(overlay.note, layout);
+        if (fresh || overlaps_any(at, painted)) {
+            paint_glyphs(overlay.note, at.x, at.y, layout.cell_w, 1, colours_.text[0],
+                         colours_.text[14], pixels);
+            painted.push_back(at);
+        }
+    }
+    if (overlay.bell) {
+        const PaintedRect at = bell_rect(layout);
+        if (fresh || overlaps_any(at, painted)) {
+            // A note in a yellow square, as a speaker's sign.
+            paint_glyphs(std::string(1, static_cast<char>(BELL_GLYPH)), at.x, at.y, layout.cell_w,
+                         2, colours_.text[0], colours_.text[14], pixels);
+            painted.push_back(at);
+        }
+    }
+}
+
+PaintedRect note_rect(std::string_view note, const Layout& layout) {
+    return {layout.left + layout.cell_w, layout.top + layout.cell_h() / 2,
+            static_cast<int>(note.size()) * layout.cell_w, layout.cell_h()};
+}
+
+PaintedRect bell_rect(const Layout& layout) {
+    return {layout.left + layout.width() - 3 * layout.cell_w, layout.top + layout.cell_h() / 2,
+            2 * layout.cell_w, layout.cell_h()};
 }
 
 PaintedRect paint_banner(std::span<const std::string_view> lines, const Layout& layout,

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -104,20 +105,31 @@ SurfaceColours surface_colours(Map map) {
     return colours;
 }
 
+// What a frontend shows over the picture, painted after it: a framed box in the middle
+// (the keys, the pause), a short note in the top-left corner, and the mark of a sound that
+// cannot be heard in the top-right corner.
+struct Overlay {
+    std::vector<std::string> box;  // its lines, each centred; none: no box
+    std::string note;
+    bool bell = false;
+    bool operator==(const Overlay&) const = default;
+};
+
 class Painter {
   public:
     explicit Painter(const SurfaceColours& colours) : colours_(colours) {}
 
-    // Paints the machine's screen into the window pixels at the layout; returns the
-    // rectangles it changed. `whole` repaints everything, borders included (the window
-    // was resized, exposed, or had something drawn over it).
+    // Paints the machine's screen into the window pixels at the layout, and the overlay
+    // over it; returns the rectangles it changed. `whole` repaints everything, borders
+    // included (the window was resized, exposed, or had something drawn over it). What an
+    // overlay covered is painted again when it goes.
     std::vector<PaintedRect> paint(const Machine& machine, bool cursor_on, const Layout& layout,
-                                   const Pixels& pixels, bool whole) {
+                                   const Pixels& pixels, bool whole, const Overlay& overlay = {}) {
         return paint({machine.mode(), machine.vga().page(), machine.text()}, cursor_on, layout,
-                     pixels, whole);
+                     pixels, whole, overlay);
     }
     std::vector<PaintedRect> paint(const ScreenView& screen, bool cursor_on, const Layout& layout,
-                                   const Pixels& pixels, bool whole);
+                                   const Pixels& pixels, bool whole, const Overlay& overlay = {});
 
     const ShownScreen& shown() const { return shown_; }
 
@@ -125,10 +137,16 @@ class Painter {
     void expand_table(const Layout& layout);
     void paint_page_row(int source_row, const Layout& layout, const Pixels& pixels);
     void paint_text(const Layout& layout, const Pixels& pixels);
+    void paint_again(const PaintedRect& rect, const Layout& layout);
+    void paint_overlay(const Overlay& overlay, const Layout& layout, const Pixels& pixels,
+                       std::vector<PaintedRect>& painted);
 
     SurfaceColours colours_;
     ShownScreen shown_;
-    bool valid_ = false;  // shown_ is what the pixels hold
+    bool valid_ = false;                            // shown_ is what the pixels hold
+    std::array<bool, SCREEN_HEIGHT> stale_rows_{};  // page rows to paint again all the same
+    bool stale_text_ = false;                       // and the text
+    Overlay overlay_;                               // the overlay the pixels hold
     Layout layout_;
     int table_cell_w_ = 0;
     std::vector<uint32_t> table_;  // per byte value, its cell_w pixels
@@ -138,6 +156,10 @@ class Painter {
 // centred, yellow on blue in a double frame, as the PC's own screens would have it.
 PaintedRect paint_banner(std::span<const std::string_view> lines, const Layout& layout,
                          const SurfaceColours& colours, const Pixels& pixels);
+
+// Where the note and the bell's mark go over the picture.
+PaintedRect note_rect(std::string_view note, const Layout& layout);
+PaintedRect bell_rect(const Layout& layout);
 
 // Paints text cells at `cell_w` x 2 `cell_w` (twice as wide for `stretch` 2) at window
 // pixel (x, y): the glyphs of `chars` in colours fg on bg.

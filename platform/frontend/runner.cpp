@@ -100,7 +100,9 @@ std::unique_ptr<Frontend> open_window_with_settings(std::string_view name, std::
                                                     bool held_keys) {
     const auto path = settings_path([](const char* variable) { return std::getenv(variable); });
     const Settings player = path ? load_settings(*path, std::cerr) : Settings{};
-    const WindowSettings window{player.window_scale, player.fullscreen};
+    std::error_code ec;
+    const bool first_run = path && !std::filesystem::exists(*path, ec);
+    const WindowSettings window{player.window_scale, player.fullscreen, first_run};
     WindowSettingsChanged changed;
     if (path) {
         changed = [path = *path, last = window](const WindowSettings& now) mutable {

@@ -22,8 +22,6 @@ namespace {
 constexpr int ICON_SIZE = 64;
 constexpr int TITLE_BAR = 40;
 constexpr int64_t POINTER_REST_NS = 1'000'000'000;  // a still pointer hides after this
-constexpr std::array<std::string_view, 2> PAUSED_LINES = {"PAUSED",
-                                                          "Back to this window to play on"};
 
 // Whether a window manager runs on the window's X display. Without one nobody answers a
 // full-screen request, so the window covers the screen by itself instead.
@@ -169,7 +167,7 @@ void WindowView::rest_pointer(int64_t now_ns) {
 }
 
 std::vector<PaintedRect> WindowView::paint_to(SDL_Surface* surface, const Machine& machine,
-                                              bool cursor_on, bool paused) {
+                                              bool cursor_on, const Overlay& overlay) {
     if (!painter_ || surface->format->format != surface_format_) {
         surface_format_ = surface->format->format;
         colours_ = surface_colours([format = surface->format](uint32_t rgb) {
@@ -179,28 +177,23 @@ std::vector<PaintedRect> WindowView::paint_to(SDL_Surface* surface, const Machin
         painter_ = std::make_unique<Painter>(colours_);
         whole_ = true;
     }
-    // A new surface (the window was resized) holds nothing yet; the banner goes over the
-    // picture and comes off it by painting everything again.
-    if (surface != surface_ || surface->w != surface_w_ || surface->h != surface_h_ ||
-        paused != was_paused_) {
-        whole_ = true;
-    }
+    // A new surface (the window was resized) holds nothing yet.
+    if (surface != surface_ || surface->w != surface_w_ || surface->h != surface_h_) whole_ = true;
     surface_ = surface;
     surface_w_ = surface->w;
     surface_h_ = surface->h;
-    was_paused_ = paused;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     const Pixels pixels{static_cast<uint32_t*>(surface->pixels), surface->w, surface->h,
                         surface->pitch / 4};
     const Layout layout = fit_layout(surface->w, surface->h);
-    std::vector<PaintedRect> painted = painter_->paint(machine, cursor_on, layout, pixels, whole_);
-    if (paused && whole_) paint_banner(PAUSED_LINES, layout, colours_, pixels);
+    std::vector<PaintedRect> painted =
+        painter_->paint(machine, cursor_on, layout, pixels, whole_, overlay);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     whole_ = false;
     return painted;
 }
 
-void WindowView::show(const Machine& machine, bool cursor_on, bool paused) {
+void WindowView::show(const Machine& machine, bool cursor_on, const Overlay& overlay) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
     const bool direct = surface->format->BytesPerPixel == 4;
@@ -212,7 +205,7 @@ void WindowView::show(const Machine& machine, bool cursor_on, bool paused) {
         if (!shadow_) return;
     }
     const std::vector<PaintedRect> painted =
-        paint_to(direct ? surface : shadow_, machine, cursor_on, paused);
+        paint_to(direct ? surface : shadow_, machine, cursor_on, overlay);
     if (painted.empty()) return;
     if (!direct) {
         SDL_BlitSurface(shadow_, nullptr, surface, nullptr);

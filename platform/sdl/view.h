@@ -31,9 +31,9 @@ class WindowView {
     bool open(std::string_view title, const WindowSettings& settings, WindowSettingsChanged changed,
               std::string& error);
 
-    // Paints what changed since the last call (everything after a resize or expose) and
-    // puts it on the screen. `paused` draws the pause banner over the picture.
-    void show(const Machine& machine, bool cursor_on, bool paused);
+    // Paints what changed since the last call (everything after a resize or expose), the
+    // overlay over it, and puts it on the screen.
+    void show(const Machine& machine, bool cursor_on, const Overlay& overlay);
     void expose() { whole_ = true; }
     void resized();  // the window's size changed
     void toggle_full_screen();
@@ -50,7 +50,7 @@ class WindowView {
 
   private:
     std::vector<PaintedRect> paint_to(SDL_Surface* surface, const Machine& machine, bool cursor_on,
-                                      bool paused);
+                                      const Overlay& overlay);
     void set_icon();
     void report_settings();
 
@@ -62,7 +62,6 @@ class WindowView {
     SDL_Surface* surface_ = nullptr;  // the surface last painted, to tell a new one
     int surface_w_ = 0, surface_h_ = 0;
     bool whole_ = true;
-    bool was_paused_ = false;
     bool full_screen_ = false;
     int windowed_w_ = SCREEN_WIDTH, windowed_h_ = SCREEN_HEIGHT;
     bool pointer_shown_ = true;

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -90,17 +91,17 @@ class SdlWindow final : public PacedFrontend {
               WindowSettingsChanged changed, const Settings& player, bool held_keys,
               std::string& error);
 
-    void speaker(bool on, uint16_t divisor) override;
-
   private:
     int64_t real_ns() const override { return steady_ns(); }
-    void draw(const Machine& machine, bool cursor_on) override;
+    void draw(const Machine& machine, bool cursor_on, const Overlay& overlay) override;
+    void sound(bool on, uint16_t divisor) override;
+    bool heard() const override { return audio_ != 0 && volume_ > 0; }
+    void holding(bool still) override;
     void redrawn(int64_t now_ns) override { view_.rest_pointer(now_ns); }
     void take_events(Machine& machine) override;
     void toggle_full_screen() override { view_.toggle_full_screen(); }
     void screenshot() override { view_.screenshot(name_); }
-    void events_taken(Machine& machine) override;
-    void rest(Machine& machine, int64_t ms) override;
+    void rest(Machine& machine, int64_t ns) override;
 
     void open_audio();
     void open_audio_device();
@@ -108,7 +109,6 @@ class SdlWindow final : public PacedFrontend {
     void handle(const SDL_Event& event);
     void window_event(const SDL_WindowEvent& event);
     void key_down(const SDL_KeyboardEvent& key);
-    void pause(Machine& machine);
 
     std::string name_;
     WindowView view_;
@@ -141,6 +141,7 @@ bool SdlWindow::open(std::string_view name, std::string_view title, const Window
     if (!view_.open(title, settings, std::move(changed), error)) return false;
     SDL_StopTextInput();  // keys are translated here, not by an input method
     if (player.sound) open_audio();
+    if (settings.first_run) show_help_note();
     return true;
 }
 
@@ -181,7 +182,7 @@ void SdlWindow::audio_callback(void* self, Uint8* stream, int len) {
     window->wave_->render(std::span<int16_t>(samples, static_cast<size_t>(len) / sizeof(int16_t)));
 }
 
-void SdlWindow::speaker(bool on, uint16_t divisor) {
+void SdlWindow::sound(bool on, uint16_t divisor) {
     if (!audio_) return;
     SDL_LockAudioDevice(audio_);
     wave_->set(on, divisor);
@@ -265,39 +266,23 @@ void SdlWindow::take_events(Machine& machine) {
     }
 }
 
-void SdlWindow::events_taken(Machine& machine) {
-    if (paused_) pause(machine);
+void SdlWindow::holding(bool still) {
+    // The speaker falls silent while the clock stands still, and the pointer shows.
+    if (still) view_.show_pointer();
+    if (audio_) SDL_PauseAudioDevice(audio_, still ? 1 : 0);
 }
 
-void SdlWindow::pause(Machine& machine) {
-    // The program stays inside this wait, so its clock stands still: nothing moves and
-    // nothing is recorded until the window has the focus again.
-    view_.show_pointer();
-    if (audio_) SDL_PauseAudioDevice(audio_, 1);
-    while (paused_) {
-        take_close_signal();
-        view_.show(machine, cursor_on(), true);
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(REDRAW_INTERVAL_NS / 1'000'000))) {
-            handle(event);
-        }
-    }
-    if (audio_) SDL_PauseAudioDevice(audio_, 0);
-    view_.show(machine, cursor_on(), false);
-    // Play goes on from the same tick, paced afresh from now.
-    restart_pacing();
+void SdlWindow::draw(const Machine& machine, bool cursor_on, const Overlay& overlay) {
+    view_.show(machine, cursor_on, overlay);
 }
 
-void SdlWindow::draw(const Machine& machine, bool cursor_on) {
-    view_.show(machine, cursor_on, false);
-}
-
-void SdlWindow::rest(Machine& machine, int64_t ms) {
+void SdlWindow::rest(Machine& machine, int64_t ns) {
+    // SDL waits on the window system's connection, so a key or a window event ends the
+    // sleep at once; nothing wakes it otherwise.
+    const int ms = static_cast<int>(std::clamp<int64_t>(ns / 1'000'000, 1, INT32_MAX));
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(ms))) {
-        handle(event);
-        if (paused_) drain_events(machine);  // lets go of the held keys, then pauses
-    }
+    if (SDL_WaitEventTimeout(&event, ms)) handle(event);
+    (void)machine;
 }
 
 }  // namespace

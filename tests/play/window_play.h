@@ -54,8 +54,8 @@ class InTheWindow : public testing::Test {
     }
 
     // The game's window, once it is on the screen, given the keyboard.
-    bool find_window() {
-        window_ = xvfb_->find_window("orbiment", dir_ / "window.id");
+    bool find_window(const std::string& title = "orbiment") {
+        window_ = xvfb_->find_window(title, dir_ / "window.id");
         return !window_.empty();
     }
 

@@ -52,10 +52,22 @@ TEST(Controls, DefaultKeysHoldTheGamesKeysInPlayOnly) {
         EXPECT_FALSE(controls.key_down(c.key, InputContext::Off)) << c.key;
         EXPECT_EQ(controls.held(InputContext::Play), 0) << c.key;
     }
-    // The keys the game types in play stay free.
+    // The keys the game types in play are bound to their actions: taken in play, they
+    // hold nothing and type the action's key; on the menus they type as ever.
+    struct Typed {
+        const char* key;
+        Action action;
+    };
     Controls controls;
-    for (const char* key : {"KeyP", "KeyQ", "KeyS", "Space", "Enter", "Tab"}) {
+    for (const Typed t : {Typed{"KeyP", Action::Pause}, Typed{"KeyQ", Action::Quit},
+                          Typed{"KeyS", Action::Sound}, Typed{"Space", Action::CutThrust}}) {
+        EXPECT_TRUE(controls.key_down(t.key, InputContext::Play)) << t.key;
+        EXPECT_EQ(controls.typed_action(t.key), t.action) << t.key;
+        EXPECT_FALSE(controls.key_down(t.key, InputContext::Menus)) << t.key;
+    }
+    for (const char* key : {"Enter", "Tab"}) {
         EXPECT_FALSE(controls.key_down(key, InputContext::Play)) << key;
+        EXPECT_FALSE(controls.typed_action(key)) << key;
     }
     EXPECT_EQ(controls.held(InputContext::Play), 0);
 }
@@ -171,7 +183,7 @@ TEST(SettingsFile, MissingGivesTheDefaultsAndIsWrittenWithComments) {
     EXPECT_EQ(settings.window_scale, 0);
     EXPECT_FALSE(settings.fullscreen);
     EXPECT_TRUE(settings.sound);
-    EXPECT_EQ(settings.volume, 100);
+    EXPECT_EQ(settings.volume, DEFAULT_VOLUME);
 
     // The file written reads back as the defaults, and every setting line has a comment
     // above it.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/frontend/help.h"
 #include "platform/pc/scan_codes.h"
 #include "platform/pc/script.h"
 
@@ -96,7 +97,9 @@ TEST(InputContext, FollowsTheScreenWhenHeldKeysAreRead) {
 
 class FakeFrontend final : public PacedFrontend {
   public:
-    explicit FakeFrontend(bool held_keys = true) { use_controls(held_keys, Bindings::defaults()); }
+    explicit FakeFrontend(bool held_keys = true, const Bindings& bindings = Bindings::defaults()) {
+        use_controls(held_keys, bindings);
+    }
 
     int64_t now = 1'000 * MS;
     int draws = 0;
@@ -104,6 +107,11 @@ class FakeFrontend final : public PacedFrontend {
     int rests = 0;
     int full_screen_toggles = 0;
     int screenshots = 0;
+    int64_t key_at_ns = 0;  // a key that comes while the program sleeps, and when
+    std::string_view key_code;
+    Overlay shown;                      // what the last draw showed over the picture
+    std::vector<std::string> box_seen;  // and the last box it showed
+    bool can_hear = true;
 
     // A key as a US board types it.
     void press(std::string_view code, KeyShifts shifts = {}, bool repeat = false) {
@@ -122,19 +130,31 @@ class FakeFrontend final : public PacedFrontend {
     using PacedFrontend::key_released;
     using PacedFrontend::pad_changed;
     using PacedFrontend::paused_;
+    using PacedFrontend::show_help_note;
 
   private:
     int64_t real_ns() const override { return now; }
-    void draw(const Machine&, bool) override { ++draws; }
+    void draw(const Machine&, bool, const Overlay& overlay) override {
+        ++draws;
+        shown = overlay;
+        if (!overlay.box.empty()) box_seen = overlay.box;
+    }
+    void sound(bool, uint16_t) override {}
+    bool heard() const override { return can_hear; }
     void take_events(Machine&) override {}
     void toggle_full_screen() override { ++full_screen_toggles; }
     void screenshot() override { ++screenshots; }
-    void rest(Machine&, int64_t ms) override {
+    // Sleeps the whole time asked, as the window does, unless a key is due to come
+    // first: that wakes the sleep, as the window's events do.
+    void rest(Machine&, int64_t ns) override {
         ++rests;
-        now += ms * MS;
-        slept_ns += ms * MS;
+        int64_t until = now + ns;
+        const bool woken = key_at_ns > now && key_at_ns < until;
+        if (woken) until = key_at_ns;
+        slept_ns += until - now;
+        now = until;
+        if (woken) press(key_code);
     }
-    void speaker(bool, uint16_t) override {}
 };
 
 Bytes typed(Machine& machine) {
@@ -153,13 +173,28 @@ TEST(PacedFrontend, FrameWaitsSleepUntilTheTickIsDue) {
     EXPECT_EQ(frontend.slept_ns, 0);
     for (uint64_t frame = 1; frame <= 10; ++frame) {
         frontend.frame_end(machine, frame * FRAME_TICKS);
-        // Woken within the slack of the frame's time, in sleeps of at most 10 ms.
-        const int64_t due = start + static_cast<int64_t>(frame) * FRAME_NS;
+        // Woken within the slack of the frame's time, after one sleep to it.
+        const int64_t due =
+            start + static_cast<int64_t>(frame * FRAME_TICKS) * NS_PER_SECOND / TIMER_HZ;
         EXPECT_LE(due - frontend.now, FRAME_SLACK_NS) << frame;
         EXPECT_GE(due - frontend.now, 0) << frame;
+        EXPECT_EQ(frontend.rests, static_cast<int>(frame)) << frame;
     }
-    EXPECT_GE(frontend.rests, 10 * 3);
     EXPECT_GE(frontend.draws, 11);
+}
+
+TEST(PacedFrontend, AKeyCutsTheSleepShortAndTypesWhenItCame) {
+    Machine machine;
+    FakeFrontend frontend;
+    frontend.frame_end(machine, 0);
+    const int64_t start = frontend.now;
+    frontend.key_code = "KeyP";
+    frontend.key_at_ns = start + 10 * MS;
+    frontend.frame_end(machine, FRAME_TICKS);
+    // Woken by the key, typed then, and asleep again to the end of the frame.
+    EXPECT_EQ(frontend.rests, 2);
+    EXPECT_GE(frontend.now, start + FRAME_NS - FRAME_SLACK_NS);
+    EXPECT_EQ(typed(machine), Bytes{'p'});
 }
 
 TEST(PacedFrontend, KeyPollsSleepOnlyOnceAhead) {
@@ -390,10 +425,11 @@ TEST(KeyRules, PausedNothingIsTyped) {
     frontend.press("KeyQ");
     frontend.press("F11");
     frontend.pad_changed({.kind = PadChange::Kind::Button, .button = PadButton::A, .down = true});
+    // (A pause holds the program in its wait until the focus comes back.)
+    frontend.paused_ = false;
     frontend.drain_events(machine);
     EXPECT_EQ(typed(machine), Bytes{});
     EXPECT_EQ(frontend.full_screen_toggles, 0);
-    frontend.paused_ = false;
     frontend.pad_changed({.kind = PadChange::Kind::Button, .button = PadButton::A, .down = true});
     frontend.drain_events(machine);
     EXPECT_EQ(typed(machine), Bytes{});
@@ -417,6 +453,118 @@ TEST(KeyRules, PadsHoldInPlayUntilPulledOut) {
     frontend.pad_changed({.kind = PadChange::Kind::Removed});
     frontend.drain_events(machine);
     EXPECT_EQ(machine.held_mask(), 0);
+}
+
+// --- what is shown over the picture
+
+bool mentions(const std::vector<std::string>& lines, std::string_view what) {
+    for (const std::string& l : lines) {
+        if (l.find(what) != std::string::npos) return true;
+    }
+    return false;
+}
+
+TEST(Help, F1ShowsTheKeysAsBoundAndTheClockStandsStillTillEsc) {
+    Machine machine;
+    machine.set_mode(VideoMode::Graphics);
+    Bindings bindings = Bindings::defaults();
+    bindings.keys[size_t(Action::Thrust)] = {"KeyW"};
+    FakeFrontend frontend(true, bindings);
+    frontend.frame_end(machine, 0);
+    const int64_t start = frontend.now;
+    frontend.press("F1");
+    frontend.key_code = "Escape";
+    frontend.key_at_ns = start + 2000 * MS;
+    frontend.frame_end(machine, FRAME_TICKS);
+    // The wait held the program for the two seconds the box was up, showing the box.
+    EXPECT_GE(frontend.now, start + 2000 * MS);
+    EXPECT_TRUE(frontend.shown.box.empty()) << "closed by Esc";
+    EXPECT_TRUE(mentions(frontend.box_seen, "KEYS IN FLIGHT"));
+    EXPECT_TRUE(mentions(frontend.box_seen, "Right Alt, W")) << "thrust as this player has it";
+    // Keys pressed under the box type nothing; F1 closes it too.
+    frontend.press("F1");
+    frontend.press("KeyP");
+    frontend.key_code = "F1";
+    frontend.key_at_ns = frontend.now + 100 * MS;
+    frontend.frame_end(machine, 2 * FRAME_TICKS);
+    EXPECT_TRUE(frontend.shown.box.empty());
+    EXPECT_TRUE(typed(machine).empty());
+}
+
+TEST(Help, ListsTheKeysForWhereThePlayerIs) {
+    Bindings bindings = Bindings::defaults();
+    const auto flight = help_lines(HelpPlace::Flight, bindings);
+    EXPECT_TRUE(mentions(flight, "Right Alt, Up, I"));
+    EXPECT_TRUE(mentions(flight, "pad A, right trigger"));
+    EXPECT_TRUE(mentions(flight, "End the game"));
+    bindings.keys[size_t(Action::Thrust)] = {"KeyW"};
+    bindings.keys[size_t(Action::Quit)] = {"KeyX"};
+    const auto bound = help_lines(HelpPlace::Flight, bindings);
+    EXPECT_TRUE(mentions(bound, "Right Alt, W"));
+    EXPECT_NE(bound, flight);
+    EXPECT_TRUE(mentions(help_lines(HelpPlace::BetweenModules, bindings), "Right Ctrl, Down, K"));
+    EXPECT_TRUE(mentions(help_lines(HelpPlace::Menus, bindings), "report card"));
+    EXPECT_TRUE(mentions(help_lines(HelpPlace::Editor, bindings), "Backspace"));
+    for (const HelpPlace place :
+         {HelpPlace::Menus, HelpPlace::Flight, HelpPlace::BetweenModules, HelpPlace::Editor}) {
+        const auto lines = help_lines(place, bindings);
+        EXPECT_LE(lines.size() + 2, size_t(SCREEN_HEIGHT / FONT_HEIGHT)) << int(place);
+        for (const std::string& l : lines) {
+            EXPECT_EQ(l.size(), lines.front().size()) << l;
+            EXPECT_LE(l.size(), HELP_WIDTH) << l;
+        }
+    }
+    EXPECT_EQ(help_place(true, VideoMode::Text40), HelpPlace::BetweenModules);
+    EXPECT_EQ(help_place(false, VideoMode::Graphics), HelpPlace::Editor);
+}
+
+TEST(Bell, ASoundThatCannotBeHeardIsSeenForAMoment) {
+    Machine machine;
+    FakeFrontend frontend;
+    frontend.frame_end(machine, 0);
+    frontend.speaker(true, 1331);
+    frontend.frame_end(machine, FRAME_TICKS);
+    EXPECT_FALSE(frontend.shown.bell) << "heard, so not shown";
+    frontend.can_hear = false;
+    frontend.speaker(true, 1331);
+    frontend.frame_end(machine, 2 * FRAME_TICKS);
+    EXPECT_TRUE(frontend.shown.bell);
+    frontend.speaker(false, 0);
+    frontend.frame_end(machine, 3 * FRAME_TICKS);
+    EXPECT_TRUE(frontend.shown.bell) << "it outlasts a short sound";
+    frontend.frame_end(machine, 3 * FRAME_TICKS + BELL_MARK_NS * TIMER_HZ / NS_PER_SECOND);
+    EXPECT_FALSE(frontend.shown.bell);
+}
+
+TEST(Help, TheFirstRunNotesWhereTheKeysAre) {
+    Machine machine;
+    FakeFrontend frontend;
+    frontend.show_help_note();
+    frontend.frame_end(machine, 0);
+    EXPECT_EQ(frontend.shown.note, HELP_NOTE);
+    frontend.frame_end(machine, FRAME_TICKS + NOTE_NS * TIMER_HZ / NS_PER_SECOND);
+    EXPECT_TRUE(frontend.shown.note.empty());
+}
+
+TEST(Bindings, AKeyBoundToATypedKeyTypesItInPlayOnly) {
+    Machine machine;
+    Bindings bindings = Bindings::defaults();
+    bindings.keys[size_t(Action::Pause)] = {"KeyX"};
+    FakeFrontend frontend(true, bindings);
+    machine.set_mode(VideoMode::Graphics);
+    frontend.frame_end(machine, 0);
+    frontend.press("KeyX");
+    KeyShifts shift;
+    shift.shift = true;
+    frontend.press("KeyX", shift);
+    frontend.press("KeyX", {}, true);  // the system's repeat types nothing more
+    frontend.drain_events(machine);
+    EXPECT_EQ(typed(machine), (Bytes{'p', 'P'}));
+    machine.set_mode(VideoMode::Text80);  // on the menus X is X
+    frontend.frame_end(machine, FRAME_TICKS);
+    frontend.press("KeyX");
+    frontend.drain_events(machine);
+    EXPECT_EQ(typed(machine), Bytes{'x'});
 }
 
 }  // namespace

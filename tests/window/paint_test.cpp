@@ -23,6 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 using test_support::read_png;
 
+constexpr std::string_view HELP_NOTE_FOR_TEST = " F1: keys ";
+
 SurfaceColours rgb_colours() {
     return surface_colours([](uint32_t rgb) { return rgb; });
 }
@@ -249,6 +251,50 @@ TEST(Banner, SitsInTheMiddleOfThePictureInWholeCells) {
     EXPECT_EQ(box.x - layout.left, layout.left + layout.width() - box.x - box.w);
     EXPECT_EQ(surface.at(box.x + box.w / 2, box.y + layout.cell_h() + 1), TEXT_PALETTE[1]);
     EXPECT_EQ(surface.at(box.x - 1, box.y), 0x123456u);  // nothing outside it
+}
+
+// The overlay goes over the picture and, when it goes, leaves the picture as it was: the
+// bell's mark in the top-right corner, the note in the top-left, the box in the middle,
+// in both modes.
+TEST(Overlay, ComesAndGoesLeavingThePictureAsItWas) {
+    for (const VideoMode mode : {VideoMode::Graphics, VideoMode::Text80}) {
+        Machine machine;
+        if (mode == VideoMode::Graphics) {
+            fill_page(machine);
+        } else {
+            fill_text(machine, mode);
+        }
+        const Layout layout = fit_layout(1280, 960);
+        Surface plain(1280, 960), marked(1280, 960);
+        Painter painter(rgb_colours()), reference(rgb_colours());
+        reference.paint(machine, false, layout, plain.pixels(), true);
+        painter.paint(machine, false, layout, marked.pixels(), true);
+
+        const PaintedRect bell = bell_rect(layout);
+        Overlay overlay;
+        overlay.bell = true;
+        auto painted = painter.paint(machine, false, layout, marked.pixels(), false, overlay);
+        ASSERT_EQ(painted.size(), 1u) << "only the mark is painted";
+        EXPECT_EQ(marked.at(bell.x + 1, bell.y + 1), TEXT_PALETTE[14]) << int(mode);
+        EXPECT_TRUE(painter.paint(machine, false, layout, marked.pixels(), false, overlay).empty())
+            << "a mark that stands is not painted again";
+
+        overlay.bell = false;
+        overlay.note = std::string(HELP_NOTE_FOR_TEST);
+        painted = painter.paint(machine, false, layout, marked.pixels(), false, overlay);
+        EXPECT_FALSE(painted.empty());
+        const PaintedRect note = note_rect(overlay.note, layout);
+        EXPECT_EQ(marked.at(note.x + 1, note.y + 1), TEXT_PALETTE[14]) << int(mode);
+        EXPECT_EQ(marked.at(bell.x + 1, bell.y + 1), plain.at(bell.x + 1, bell.y + 1))
+            << "the mark has gone";
+
+        overlay.note.clear();
+        overlay.box = {"KEYS", "a line"};
+        painter.paint(machine, false, layout, marked.pixels(), false, overlay);
+        EXPECT_EQ(marked.at(640, 480), TEXT_PALETTE[1]) << "the box's blue";
+        painter.paint(machine, false, layout, marked.pixels(), false, Overlay{});
+        EXPECT_EQ(marked.data, plain.data) << int(mode);
+    }
 }
 
 TEST(Icon, IsTheModuleOnABlackSquare) {
