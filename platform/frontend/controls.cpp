@@ -223,6 +223,14 @@ Bindings Bindings::defaults() {
     return b;
 }
 
+bool is_play_byte(uint8_t byte) {
+    for (size_t a = HELD_ACTION_COUNT; a < PLAY_ACTION_COUNT; ++a) {
+        const std::vector<uint8_t> bytes = action_bytes(static_cast<Action>(a));
+        if (std::find(bytes.begin(), bytes.end(), byte) != bytes.end()) return true;
+    }
+    return false;
+}
+
 bool Controls::key_bound(std::string_view code) const {
     for (const auto& keys : bindings_.keys) {
         if (std::find(keys.begin(), keys.end(), code) != keys.end()) return true;

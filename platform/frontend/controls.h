@@ -48,6 +48,8 @@ std::optional<Action> action_by_name(std::string_view name);
 // keyboard buffer.
 uint8_t action_held_bit(Action action);
 std::vector<uint8_t> action_bytes(Action action);
+// Whether a byte is what one of play's typed actions types (space, p, s, q).
+bool is_play_byte(uint8_t byte);
 
 // The buttons of a standard game controller, in the order of SDL's game controller and
 // of the web's standard gamepad where they share one. The sticks and triggers count as

@@ -115,7 +115,10 @@ void PacedFrontend::key_pressed(const KeyPress& key) {
         shifts.ctrl = false;
         shifts.alt = false;
     }
-    const std::vector<uint8_t> bytes = key.bytes ? key.bytes(shifts) : std::vector<uint8_t>{};
+    std::vector<uint8_t> bytes = key.bytes ? key.bytes(shifts) : std::vector<uint8_t>{};
+    // In play the game's own keys come only from the keys bound to them: with pause moved
+    // to X, P is free and pauses nothing.
+    if (context == InputContext::Play) std::erase_if(bytes, is_play_byte);
     typed_.insert(typed_.end(), bytes.begin(), bytes.end());
     // Like the keyboard's typematic action: the last key pressed repeats while held, and a
     // new key ends the old one's repeat.

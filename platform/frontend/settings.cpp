@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace platform {
@@ -93,29 +94,42 @@ std::optional<Line> split_line(std::string_view line) {
     return out;
 }
 
+// The bad value, repeated in a problem's message.
+std::string not_(std::string_view value) {
+    return " (not '" + std::string(value) + "')";
+}
+
 // Applies one setting; on a value not understood returns what was expected.
 std::optional<std::string> apply(Settings& s, std::string_view name, std::string_view value) {
     if (name.starts_with(KEY_PREFIX)) {
         const auto action = action_by_name(name.substr(KEY_PREFIX.size()));
-        if (!action || static_cast<size_t>(*action) >= HELD_ACTION_COUNT) {
-            return "a key binding of rotate_left, rotate_right, thrust or bomb";
+        if (!action || static_cast<size_t>(*action) >= PLAY_ACTION_COUNT) {
+            return "a key binding of rotate_left, rotate_right, thrust, bomb, cut_thrust, "
+                   "pause, sound or quit (not '" +
+                   std::string(name) + "')";
         }
+        const bool typed = static_cast<size_t>(*action) >= HELD_ACTION_COUNT;
         std::vector<std::string> keys;
         for (const std::string_view w : words(value)) {
-            if (w == "none" && words(value).size() == 1) break;
+            if (w == "none" && words(value).size() == 1 && !typed) break;
             const auto key = canonical_key_name(w);
             if (!key) {
-                return "key names such as ArrowUp, KeyJ, Numpad8 or ShiftRight, or none (not '" +
-                       std::string(w) + "')";
+                return std::string("key names such as ArrowUp, KeyJ, Numpad8 or ShiftRight") +
+                       (typed ? "" : ", or none") + " (not '" + std::string(w) + "')";
             }
             keys.push_back(*key);
         }
+        // The held actions have the PC's own keys besides; a typed one has only its binding.
+        if (keys.empty() && typed) return "at least one key (not '" + std::string(value) + "')";
         s.bindings.keys[static_cast<size_t>(*action)] = std::move(keys);
         return std::nullopt;
     }
     if (name.starts_with(PAD_PREFIX)) {
         const auto action = action_by_name(name.substr(PAD_PREFIX.size()));
-        if (!action) return "a pad binding such as pad.thrust or pad.menu_start";
+        if (!action) {
+            return "a pad binding such as pad.thrust or pad.menu_start (not '" + std::string(name) +
+                   "')";
+        }
         std::vector<PadButton> buttons;
         for (const std::string_view w : words(value)) {
             if (w == "none" && words(value).size() == 1) break;
@@ -134,31 +148,33 @@ std::optional<std::string> apply(Settings& s, std::string_view name, std::string
             s.window_scale = 0;
             return std::nullopt;
         }
-        const auto n = parse_number(value, 0, MAX_WINDOW_SCALE);
-        if (!n) return "auto or a scale from 1 to " + std::to_string(MAX_WINDOW_SCALE);
+        const auto n = parse_number(value, 1, MAX_WINDOW_SCALE);
+        if (!n) {
+            return "auto or a scale from 1 to " + std::to_string(MAX_WINDOW_SCALE) + not_(value);
+        }
         s.window_scale = *n;
         return std::nullopt;
     }
     if (name == "fullscreen") {
         const auto on = parse_switch(value, "yes", "no");
-        if (!on) return std::string("yes or no");
+        if (!on) return "yes or no" + not_(value);
         s.fullscreen = *on;
         return std::nullopt;
     }
     if (name == "sound") {
         const auto on = parse_switch(value, "on", "off");
-        if (!on) return std::string("on or off");
+        if (!on) return "on or off" + not_(value);
         s.sound = *on;
         return std::nullopt;
     }
     if (name == "volume") {
         const auto n = parse_number(value, 0, 100);
-        if (!n) return std::string("a volume from 0 to 100");
+        if (!n) return "a volume from 0 to 100" + not_(value);
         s.volume = *n;
         return std::nullopt;
     }
-    return "a setting such as key.thrust, pad.thrust, window, fullscreen, sound or volume (not '" +
-           std::string(name) + "')";
+    return "a setting such as key.thrust, pad.thrust, window, fullscreen, sound or volume" +
+           not_(name);
 }
 
 }  // namespace
@@ -208,6 +224,14 @@ std::string default_settings_text() {
         << "key.thrust = " << key(Action::Thrust) << "\n"
         << "# Drop bombs (as right Ctrl); then press it to start the next module:\n"
         << "key.bomb = " << key(Action::Bomb) << "\n"
+        << "# The game's typed keys in play, at least one key each: cut the thrust (and\n"
+           "# restore it), pause, sound off or on, and end the game. A key moved away from\n"
+           "# one of them is free in play. A key has one action in play: a line that would\n"
+           "# give a key a second one is reported and not applied.\n"
+        << "key.cut_thrust = " << key(Action::CutThrust) << "\n"
+        << "key.pause = " << key(Action::Pause) << "\n"
+        << "key.sound = " << key(Action::Sound) << "\n"
+        << "key.quit = " << key(Action::Quit) << "\n"
         << "\n"
            "# Game controller buttons: A B X Y Back Guide Start LeftStick RightStick\n"
            "# LeftShoulder RightShoulder DPadUp DPadDown DPadLeft DPadRight, the left stick\n"
@@ -248,6 +272,12 @@ std::string default_settings_text() {
 Settings parse_settings(std::string_view text, std::string_view file_name,
                         std::vector<std::string>& problems) {
     Settings settings;
+    const auto where = [&](int number) {
+        return std::string(file_name) + ":" + std::to_string(number) + ": ";
+    };
+    std::map<std::string, int, std::less<>> first_line;  // each setting's first line
+    std::array<int, PLAY_ACTION_COUNT> key_line{};       // the line each key binding came from
+    std::array<std::string, PLAY_ACTION_COUNT> key_value;
     int number = 0;
     size_t at = 0;
     while (at <= text.size()) {
@@ -259,7 +289,7 @@ Settings parse_settings(std::string_view text, std::string_view file_name,
         if (!line) continue;
         std::optional<std::string> expected;
         if (line->value_start == line->value_end && raw.find('=') == std::string_view::npos) {
-            expected = "'name = value'";
+            expected = "'name = value'" + not_(trim(raw));
         } else {
             // Hardened: a setting is applied to a copy, so that a damaged line keeps the
             // default and the rest of the file still counts.
@@ -268,8 +298,59 @@ Settings parse_settings(std::string_view text, std::string_view file_name,
             if (!expected) settings = std::move(changed);
         }
         if (expected) {
-            problems.push_back(std::string(file_name) + ":" + std::to_string(number) +
-                               ": expected " + *expected);
+            problems.push_back(where(number) + "expected " + *expected);
+            continue;
+        }
+        // The last line of a setting counts, as the programs rewrite the last one; one
+        // set twice is most likely a mistake, so it is said.
+        const auto [first, fresh] = first_line.emplace(std::string(line->name), number);
+        if (!fresh) {
+            problems.push_back(where(number) + std::string(line->name) +
+                               " is set again (first at line " + std::to_string(first->second) +
+                               "); this line counts: '" + std::string(line->value) + "'");
+        }
+        if (line->name.starts_with(KEY_PREFIX)) {
+            const size_t a =
+                static_cast<size_t>(*action_by_name(line->name.substr(KEY_PREFIX.size())));
+            key_line[a] = number;
+            key_value[a] = std::string(line->value);
+        }
+    }
+    // A key given two actions in play takes neither line's side: the later binding of the
+    // two is not applied, its action keeps its default keys, and that is looked at again
+    // until no key has two actions. The defaults give none, so it ends, and every action
+    // keeps a key.
+    // The PC's own held keys (left Ctrl for rotate_left...) always act, as if bound.
+    Bindings& b = settings.bindings;
+    static constexpr std::array<std::string_view, HELD_ACTION_COUNT> PC_KEYS = {
+        "ControlLeft", "AltLeft", "AltRight", "ControlRight"};
+    const auto keys_of = [&](size_t action) {
+        std::vector<std::string> keys = b.keys[action];
+        if (action < HELD_ACTION_COUNT) keys.emplace_back(PC_KEYS[action]);
+        return keys;
+    };
+    for (bool clash = true; clash;) {
+        clash = false;
+        for (size_t x = 0; x < PLAY_ACTION_COUNT && !clash; ++x) {
+            for (size_t y = x + 1; y < PLAY_ACTION_COUNT && !clash; ++y) {
+                const std::vector<std::string> xs = keys_of(x), ys = keys_of(y);
+                for (const std::string& key : xs) {
+                    if (std::find(ys.begin(), ys.end(), key) == ys.end()) continue;
+                    const size_t undone = key_line[x] > key_line[y] ? x : y;
+                    const size_t other = undone == x ? y : x;
+                    const std::string undone_name(action_name(static_cast<Action>(undone)));
+                    problems.push_back(where(key_line[undone]) + "key." + undone_name + " = " +
+                                       key_value[undone] + " not applied: " + key +
+                                       " is already a key of " +
+                                       std::string(action_name(static_cast<Action>(other))) +
+                                       ", and a key has one action in play; " + undone_name +
+                                       " keeps its default keys");
+                    b.keys[undone] = Bindings::defaults().keys[undone];
+                    key_line[undone] = 0;
+                    clash = true;
+                    break;
+                }
+            }
         }
     }
     return settings;

@@ -140,6 +140,30 @@ TEST_F(HelpInTheWindow, F1ShowsTheKeysAsBoundAndEscTakesThemAway) {
     EXPECT_NE(rebound, defaults);
 }
 
+TEST_F(HelpInTheWindow, ABindingGivingAKeyASecondActionIsReportedAndQStillQuits) {
+    fs::copy_file(landscape_file(0), data_ / common::slot_file_name(0));
+    fs::create_directories(dir_ / "config" / "orbiment");
+    const fs::path settings = dir_ / "config" / "orbiment" / "settings.conf";
+    write_text(settings, "# mine\nkey.rotate_left = KeyQ\nwindow = 0\n");
+    start(ORBIMENT);
+    ASSERT_TRUE(find_window()) << read_text(dir_ / "program.log");
+    const std::string log = read_text(dir_ / "program.log");
+    EXPECT_NE(log.find(settings.string() +
+                       ":2: key.rotate_left = KeyQ not applied: KeyQ is already a key of quit"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(settings.string() + ":3: expected auto or a scale from 1 to 16 (not '0')"),
+              std::string::npos)
+        << log;
+    // In flight q still ends the game, and at the report card q leaves.
+    type("Return");
+    ASSERT_TRUE(await(graphics)) << "no flight";
+    type("q");
+    ASSERT_TRUE(await([](const Picture& p) { return !graphics(p); })) << "q did not end the game";
+    type("q");
+    EXPECT_EQ(child_->wait(20s), 0) << read_text(dir_ / "program.log");
+}
+
 TEST_F(HelpInTheWindow, TheEditorsBeepIsSeenWithoutASoundDevice) {
     // No landscape: slot 1 starts a new one, far narrower than the 80 columns a save
     // needs, so q only beeps; no sound driver answers.

@@ -207,7 +207,7 @@ TEST(SettingsFile, MissingGivesTheDefaultsAndIsWrittenWithComments) {
             EXPECT_TRUE(comment_seen) << "no comment explains: " << line;
         }
     }
-    EXPECT_EQ(settings_lines, 4 + 13 + 4);
+    EXPECT_EQ(settings_lines, 8 + 13 + 4);  // keys, pad buttons, window and sound
 
     // Read and made again, the file is left as it is.
     const auto written = fs::last_write_time(path);
@@ -261,31 +261,51 @@ TEST(SettingsFile, ADamagedLineIsReportedAndItsDefaultKept) {
         const char* problem;
     };
     const Case cases[] = {
-        {"volume = loud", "settings.conf:2: expected a volume from 0 to 100"},
-        {"volume = 101", "settings.conf:2: expected a volume from 0 to 100"},
-        {"window = 17", "settings.conf:2: expected auto or a scale from 1 to 16"},
-        {"fullscreen = maybe", "settings.conf:2: expected yes or no"},
-        {"sound = loud", "settings.conf:2: expected on or off"},
+        {"volume = loud", "settings.conf:2: expected a volume from 0 to 100 (not 'loud')"},
+        {"volume = 101", "settings.conf:2: expected a volume from 0 to 100 (not '101')"},
+        {"window = 17", "settings.conf:2: expected auto or a scale from 1 to 16 (not '17')"},
+        {"window = 0", "settings.conf:2: expected auto or a scale from 1 to 16 (not '0')"},
+        {"fullscreen = maybe", "settings.conf:2: expected yes or no (not 'maybe')"},
+        {"sound = loud", "settings.conf:2: expected on or off (not 'loud')"},
         {"key.thrust = ArrowUp Flubber",
          "settings.conf:2: expected key names such as ArrowUp, KeyJ, Numpad8 or ShiftRight, or "
          "none (not 'Flubber')"},
-        {"key.pause = KeyP",
-         "settings.conf:2: expected a key binding of rotate_left, rotate_right, thrust or bomb"},
+        {"key.menu_up = KeyP",
+         "settings.conf:2: expected a key binding of rotate_left, rotate_right, thrust, bomb, "
+         "cut_thrust, pause, sound or quit (not 'key.menu_up')"},
+        {"key.pause = none",
+         "settings.conf:2: expected key names such as ArrowUp, KeyJ, Numpad8 "
+         "or ShiftRight (not 'none')"},
+        {"key.quit =", "settings.conf:2: expected at least one key (not '')"},
         {"pad.thrust = Z",
          "settings.conf:2: expected pad buttons such as A, Start, DPadLeft or "
          "LeftStickLeft, or none (not 'Z')"},
         {"pad.fly = A",
          "settings.conf:2: expected a pad binding such as pad.thrust or "
-         "pad.menu_start"},
+         "pad.menu_start (not 'pad.fly')"},
         {"colour = green",
          "settings.conf:2: expected a setting such as key.thrust, pad.thrust, "
          "window, fullscreen, sound or volume (not 'colour')"},
-        {"just some words", "settings.conf:2: expected 'name = value'"},
+        {"just some words", "settings.conf:2: expected 'name = value' (not 'just some words')"},
+        // A key given a second action in play: the line is not applied.
+        {"key.rotate_left = KeyQ",
+         "settings.conf:2: key.rotate_left = KeyQ not applied: KeyQ is already a key of quit, "
+         "and a key has one action in play; rotate_left keeps its default keys"},
+        {"key.bomb = KeyS ArrowDown",
+         "settings.conf:2: key.bomb = KeyS ArrowDown not applied: KeyS is already a key of "
+         "sound, and a key has one action in play; bomb keeps its default keys"},
+        {"key.pause = ArrowUp",
+         "settings.conf:2: key.pause = ArrowUp not applied: ArrowUp is already a key of thrust, "
+         "and a key has one action in play; pause keeps its default keys"},
+        {"key.quit = ControlLeft",
+         "settings.conf:2: key.quit = ControlLeft not applied: ControlLeft is already a key of "
+         "rotate_left, and a key has one action in play; quit keeps its default keys"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> problems;
         const Settings s = parse(std::string("# mine\n") + c.line + "\nvolume = 50\n", problems);
-        ASSERT_EQ(problems.size(), 1u) << c.line;
+        ASSERT_EQ(problems.size(), 1u)
+            << c.line << ": " << (problems.empty() ? "" : problems.back());
         EXPECT_EQ(problems[0], c.problem);
         EXPECT_EQ(problems[0].find('\n'), std::string::npos);
         // Everything else is read, and the damaged setting keeps its default.
@@ -296,6 +316,56 @@ TEST(SettingsFile, ADamagedLineIsReportedAndItsDefaultKept) {
         EXPECT_FALSE(s.fullscreen) << c.line;
         EXPECT_TRUE(s.sound) << c.line;
     }
+}
+
+// Moving the game's own keys: WASD with S to bomb works once sound has another key,
+// whichever line comes first; a clash undoes the later line, and the default that comes
+// back can undo another.
+TEST(SettingsFile, KeysMoveBetweenActionsWithoutGivingOneKeyTwo) {
+    std::vector<std::string> problems;
+    Settings s = parse(
+        "key.bomb = KeyS\nkey.thrust = KeyW\nkey.rotate_left = KeyA\nkey.rotate_right = KeyD\n"
+        "key.sound = KeyM\n",
+        problems);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    EXPECT_EQ(s.bindings.keys[size_t(Action::Bomb)], std::vector<std::string>{"KeyS"});
+    EXPECT_EQ(s.bindings.keys[size_t(Action::Sound)], std::vector<std::string>{"KeyM"});
+
+    // quit moves to X (line 1), q rotates (line 2); then quit's line is found to clash
+    // with pause (line 3, X too): line 3 goes, and q rotates while x quits.
+    problems.clear();
+    s = parse("key.quit = KeyX\nkey.rotate_left = KeyQ\nkey.pause = KeyX\n", problems);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].substr(0, 34), "settings.conf:3: key.pause = KeyX ");
+    EXPECT_EQ(s.bindings.keys[size_t(Action::Quit)], std::vector<std::string>{"KeyX"});
+    EXPECT_EQ(s.bindings.keys[size_t(Action::Pause)], std::vector<std::string>{"KeyP"});
+    EXPECT_EQ(s.bindings.keys[size_t(Action::RotateLeft)], std::vector<std::string>{"KeyQ"});
+
+    // Undone, quit takes q back, which rotate_left's line had: that goes too.
+    problems.clear();
+    s = parse(
+        "key.rotate_left = KeyQ\nkey.quit = KeyX\nkey.sound = KeyX\nkey.sound = KeyZ\n"
+        "key.quit = KeyZ\n",
+        problems);
+    ASSERT_EQ(problems.size(), 4u);
+    EXPECT_EQ(problems[0],
+              "settings.conf:4: key.sound is set again (first at line 3); this line counts: "
+              "'KeyZ'");
+    EXPECT_NE(problems[1].find("settings.conf:5: key.quit is set again"), std::string::npos);
+    EXPECT_NE(problems[2].find("settings.conf:5: key.quit = KeyZ not applied"), std::string::npos);
+    EXPECT_NE(problems[3].find("settings.conf:1: key.rotate_left = KeyQ not applied"),
+              std::string::npos);
+    Bindings expected = Bindings::defaults();
+    expected.keys[size_t(Action::Sound)] = {"KeyZ"};
+    EXPECT_EQ(s.bindings.keys, expected.keys);
+
+    // Every line of a setting after the first is reported; the last counts.
+    problems.clear();
+    s = parse("fullscreen = yes\nwindow = 2\nfullscreen = no\n", problems);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0],
+              "settings.conf:3: fullscreen is set again (first at line 1); this line counts: 'no'");
+    EXPECT_FALSE(s.fullscreen);
 }
 
 TEST(SettingsFile, AChangeRewritesOnlyItsOwnLine) {

@@ -558,8 +558,10 @@ TEST(Bindings, AKeyBoundToATypedKeyTypesItInPlayOnly) {
     shift.shift = true;
     frontend.press("KeyX", shift);
     frontend.press("KeyX", {}, true);  // the system's repeat types nothing more
+    frontend.press("KeyP");            // moved away, P pauses nothing
+    frontend.press("KeyA");
     frontend.drain_events(machine);
-    EXPECT_EQ(typed(machine), (Bytes{'p', 'P'}));
+    EXPECT_EQ(typed(machine), (Bytes{'p', 'P', 'a'}));
     machine.set_mode(VideoMode::Text80);  // on the menus X is X
     frontend.frame_end(machine, FRAME_TICKS);
     frontend.press("KeyX");
