@@ -1,5 +1,6 @@
 #include "platform/frontend/runner.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
@@ -95,28 +96,34 @@ bool write_file(const std::filesystem::path& path, const std::string& contents) 
 }
 
 // The window with the player's settings; what the player changes in it (full screen, the
-// window's size) is written back to the settings file, one line each.
+// window's size) is written back to the settings file, one line each, unless the file
+// could not be read whole at the start.
 std::unique_ptr<Frontend> open_window_with_settings(std::string_view name, std::string_view title,
                                                     bool held_keys) {
     const auto path = settings_path([](const char* variable) { return std::getenv(variable); });
-    const Settings player = path ? load_settings(*path, std::cerr) : Settings{};
-    const WindowSettings window{player.window_scale, player.fullscreen};
+    const LoadedSettings player = path ? load_settings(*path, std::cerr) : LoadedSettings{};
+    const bool write_back = path && player.may_write;
+    const WindowSettings window{player.settings.window_scale, player.settings.fullscreen};
     WindowSettingsChanged changed;
-    if (path) {
+    if (write_back) {
         changed = [path = *path, last = window](const WindowSettings& now) mutable {
+            Settings values;
+            values.fullscreen = now.full_screen;
+            values.window_scale = std::min(now.scale, MAX_WINDOW_SCALE);
             if (now.full_screen != last.full_screen) {
                 // Going to full screen or back also reports the scale the window has, which
                 // is no choice of the player's: "auto" stays.
-                save_setting(path, "fullscreen", setting_text(now.full_screen), std::cerr);
+                save_setting(path, "fullscreen", values, std::cerr);
             } else if (!now.full_screen && now.scale != last.scale) {
-                save_setting(path, "window", std::to_string(now.scale), std::cerr);
+                save_setting(path, "window", values, std::cerr);
             }
             last = now;
         };
     }
-    auto frontend = open_window(name, title, window, std::move(changed), player, held_keys);
+    auto frontend =
+        open_window(name, title, window, std::move(changed), player.settings, held_keys);
     // Made on the first run that gets a window, for the player to find and edit.
-    if (frontend && path) make_settings_file(*path, std::cerr);
+    if (frontend && write_back) make_settings_file(*path, std::cerr);
     return frontend;
 }
 
