@@ -9,19 +9,24 @@
 #include <utility>
 #include <vector>
 
+#include "platform/frontend/data_folder.h"
+
 namespace platform {
 
 std::string usage(std::string_view program, bool held_keys) {
     std::ostringstream out;
     out << "usage: " << program << " [options]\n"
-        << "  --data DIR          directory of GAMEDATA and the landscape files (default: .)\n"
+        << "  --data DIR          directory of GAMEDATA and the landscape files (default: the\n"
+        << "                      current folder when it holds GAMEDATA, else the player's\n"
+        << "                      folder, $XDG_DATA_HOME/orbiment or ~/.local/share/orbiment)\n"
         << "  --headless          run without a window or sound, on a virtual clock\n"
         << "  --input FILE        read keys from a script\n"
         << "  --record FILE       write every key and wait of the run as a script\n"
         << "  --dump-screen FILE  at the end, write the screen (text, or a PBM in graphics)\n"
         << "  --dump-state FILE   at the end, write the program's variables\n"
         << "  --sound-log FILE    write each speaker change with its tick\n"
-        << "  --help              show this\n";
+        << "  --help              show this\n"
+        << "  --version           show the version\n";
     if (held_keys) {
         out << "\nIn the window the arrow keys (or I, J, K, L) and a game controller play too:\n"
                "Left and Right rotate, Up thrusts, Down drops bombs; after a crash press Up,\n"
@@ -32,6 +37,10 @@ std::string usage(std::string_view program, bool held_keys) {
            "(~/.config/orbiment/settings.conf when XDG_CONFIG_HOME is not set); the file\n"
            "explains each line. Headless runs do not read it.\n";
     return out.str();
+}
+
+std::string version_text(std::string_view program) {
+    return std::string(program) + " " + ORB_VERSION + "\n";
 }
 
 std::optional<Options> parse_options(int argc, const char* const* argv, std::string& error) {
@@ -52,6 +61,10 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
         }
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+            continue;
+        }
+        if (arg == "--version") {
+            options.version = true;
             continue;
         }
         if (arg == "--data") {
@@ -127,6 +140,18 @@ std::unique_ptr<Frontend> open_window_with_settings(std::string_view name, std::
     return frontend;
 }
 
+// The folder of a run that names none: see data_folder.h. What stood in the way is told
+// on standard error, a line each.
+std::optional<std::filesystem::path> find_data_folder(std::string_view name) {
+    std::ostringstream said;
+    const auto folder = choose_data_folder(
+        running_program().value_or(std::filesystem::path()),
+        [](const char* variable) { return std::getenv(variable); }, said);
+    std::istringstream lines(said.str());
+    for (std::string line; std::getline(lines, line);) std::cerr << name << ": " << line << "\n";
+    return folder;
+}
+
 int run_checked(int argc, const char* const* argv, std::string_view name,
                 const ProgramFactory& make, std::string_view title, bool held_keys) {
     std::string error;
@@ -139,15 +164,21 @@ int run_checked(int argc, const char* const* argv, std::string_view name,
         std::cout << usage(name, held_keys);
         return 0;
     }
+    if (options->version) {
+        std::cout << version_text(name);
+        return 0;
+    }
     std::error_code ec;
-    if (!std::filesystem::is_directory(options->data_dir, ec)) {
-        std::cerr << name << ": the data directory " << options->data_dir.string()
+    if (options->data_dir && !std::filesystem::is_directory(*options->data_dir, ec)) {
+        std::cerr << name << ": the data directory " << options->data_dir->string()
                   << " does not exist\n";
         return 1;
     }
+    const auto data_dir = options->data_dir ? options->data_dir : find_data_folder(name);
+    if (!data_dir) return 1;
 
     Machine machine;
-    machine.set_data_dir(DataDir(options->data_dir));
+    machine.set_data_dir(DataDir(*data_dir));
 
     Script script;
     if (options->input) {

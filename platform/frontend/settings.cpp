@@ -12,6 +12,8 @@
 #include <thread>
 #include <utility>
 
+#include "platform/frontend/data_folder.h"
+
 namespace platform {
 
 namespace {
@@ -486,16 +488,9 @@ const SettingRow* find_setting(std::string_view name) {
 }
 
 std::optional<fs::path> settings_path(const std::function<const char*(const char*)>& getenv) {
-    const char* config = getenv("XDG_CONFIG_HOME");
-    fs::path base;
-    if (config && *config && fs::path(config).is_absolute()) {
-        base = config;
-    } else {
-        const char* home = getenv("HOME");
-        if (!home || !*home) return std::nullopt;
-        base = fs::path(home) / ".config";
-    }
-    return base / "orbiment" / "settings.conf";
+    const auto folder = xdg_folder(getenv, "XDG_CONFIG_HOME", ".config");
+    if (!folder) return std::nullopt;
+    return *folder / "settings.conf";
 }
 
 std::string default_settings_text() {
