@@ -8,7 +8,9 @@ const ORB = (() => {
   const SLOTS = 6;
   const LANDSCAPE_BYTES = 51040;
   const DESCRIPTION_LENGTH = 76;
-  const SPEAKER_LEVEL = 2400 / 32768;  // as quiet as the desktop window's speaker
+  // The speaker's peak, of full scale: the desktop window's at its default volume, half
+  // of its full -6 dBFS, so -12 dBFS (the page has no volume setting of its own).
+  const SPEAKER_LEVEL = 0.5 * 0.5;
   const PROGRAMS = {
     orbiment: { title: 'orbiment', factory: 'create_orbiment' },
     cragsmith: { title: 'cragsmith', factory: 'create_cragsmith' },
@@ -394,9 +396,11 @@ const ORB = (() => {
     return storePromise;
   }
 
-  // The PC speaker as a square wave. Browsers let a page make sound only after the
-  // player has pressed a key or clicked, so `start` is called from those events.
-  function makeSpeaker() {
+  // The PC speaker as a square wave (the oscillator's own, band-limited and peaking at full
+  // scale before the gain). Browsers let a page make sound only after the player has
+  // pressed a key or clicked, so `start` is called from those events. `makeContext` gives
+  // another audio context (an offline one, to measure what the speaker makes).
+  function makeSpeaker(makeContext) {
     let context = null;
     let oscillator = null;
     let gain = null;
@@ -414,8 +418,8 @@ const ORB = (() => {
       start() {
         if (!context) {
           const Context = window.AudioContext || window.webkitAudioContext;
-          if (!Context) return;
-          context = new Context();
+          if (!makeContext && !Context) return;
+          context = makeContext ? makeContext() : new Context();
           gain = context.createGain();
           gain.gain.value = 0;
           gain.connect(context.destination);
@@ -425,7 +429,7 @@ const ORB = (() => {
           oscillator.start();
           apply();
         }
-        if (context.state === 'suspended') context.resume();
+        if (context.state === 'suspended' && !context.startRendering) context.resume();
       },
       set(isOn, hz) {
         on = isOn;
@@ -434,6 +438,9 @@ const ORB = (() => {
       },
       get running() {
         return context !== null && context.state === 'running';
+      },
+      get context() {
+        return context;
       },
     };
   }

@@ -18,15 +18,16 @@
 #include <vector>
 
 #include "platform/frontend/controls.h"
+#include "platform/frontend/square_wave.h"
 
 namespace platform {
 
 struct Settings {
     Bindings bindings = Bindings::defaults();
-    int window_scale = 0;     // the picture's whole-number scale; 0 is the largest that fits
-    bool fullscreen = false;  // start in full screen
-    bool sound = true;        // open the sound device at all
-    int volume = 100;         // per cent of the speaker's usual level
+    int window_scale = 0;         // the picture's whole-number scale; 0 is the largest that fits
+    bool fullscreen = false;      // start in full screen
+    bool sound = true;            // open the sound device at all
+    int volume = DEFAULT_VOLUME;  // per cent of the speaker's full level
 };
 
 constexpr int MAX_WINDOW_SCALE = 16;
