@@ -217,7 +217,7 @@ int run_checked(int argc, const char* const* argv, std::string_view name,
     if (!options->headless) {
         auto window = open_window_with_settings(name, title.empty() ? name : title, held_keys);
         if (!window) return 1;
-        machine.set_data_dir(DataDir(options->data_dir, window->file_keeper()));
+        machine.set_data_dir(DataDir(*data_dir, window->file_keeper()));
         machine.set_frontend(std::move(window));
     }
     machine.set_script(std::move(script), options->headless);
