@@ -893,6 +893,10 @@ test('landscapes an earlier build kept in the browser are taken over', async () 
     await page.waitForSelector('body[data-store="ready"]');
     assert.notEqual(await listed(page, 2), await listed(page, 4));
     assert.deepEqual(page.errors, []);
+  } finally {
+    await context.close();
+  }
+});
 
 // The page's speaker, rendered offline: a tone of the crash tune's range peaks at the
 // desktop window's default level, -12 dBFS, and a stopped speaker falls silent.
