@@ -203,6 +203,7 @@ void PacedFrontend::hold(Machine& machine) {
     holding(true);
     while (paused_ || help_open_) {
         take_close_signal();
+        take_events(machine);  // a close or a leave of the page ends the wait too
         show(machine);
         rest(machine, REDRAW_INTERVAL_NS);
     }
