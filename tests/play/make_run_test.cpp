@@ -32,10 +32,47 @@ TEST(PreparePlay, FirstUseBringsTheGameDataAndTheSixLandscapes) {
         const std::string name = common::slot_file_name(slot);
         EXPECT_EQ(read_bytes(play_dir / name), read_bytes(landscape_file(slot))) << name;
     }
-    // Nothing else: the folder is the game's data directory.
+    // Nothing else but the list of the defaults given: the folder is the game's data
+    // directory.
     int files = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(play_dir)) ++files;
-    EXPECT_EQ(files, 1 + SLOTS);
+    EXPECT_EQ(files, 1 + SLOTS + 1);
+    EXPECT_TRUE(fs::exists(play_dir / "defaults-given"));
+}
+
+// A slot the player emptied stays empty, so the editor starts a new landscape there;
+// taking its line out of defaults-given brings the default back, and only into an empty
+// slot.
+TEST(PreparePlay, AnEmptiedSlotStaysEmptyUntilItsLineIsTakenOut) {
+    const fs::path play_dir = fresh_dir("emptied") / "play";
+    ASSERT_EQ(prepare(BUILD_DIR, play_dir).status, 0);
+    fs::remove(play_dir / "landscp2");
+    fs::remove(play_dir / "landscp4");
+    for (int run = 0; run < 2; ++run) {
+        const Result again = prepare(BUILD_DIR, play_dir);
+        ASSERT_EQ(again.status, 0) << again.output;
+        EXPECT_FALSE(fs::exists(play_dir / "landscp2")) << run;
+        EXPECT_FALSE(fs::exists(play_dir / "landscp4")) << run;
+    }
+    // Slot 2's line taken out (written in upper case, with a damaged line beside it):
+    // slot 2 comes back, slot 4 stays empty.
+    std::string list = read_text(play_dir / "defaults-given");
+    list.erase(list.find("landscp2\n"), 9);
+    const size_t four = list.find("landscp4");
+    list.replace(four, 8, "LANDSCP4  ");
+    write_text(play_dir / "defaults-given", list + "not a name!\n");
+    const Result back = prepare(BUILD_DIR, play_dir);
+    ASSERT_EQ(back.status, 0) << back.output;
+    EXPECT_EQ(read_bytes(play_dir / "landscp2"), read_bytes(landscape_file(1)));
+    EXPECT_FALSE(fs::exists(play_dir / "landscp4"));
+    const std::string again = read_text(play_dir / "defaults-given");
+    EXPECT_NE(again.find("landscp2\n"), std::string::npos);
+    EXPECT_NE(again.find("landscp4\n"), std::string::npos) << again;
+    EXPECT_EQ(again.find("not a name"), std::string::npos);
+    // The list written whole, never half.
+    for (const auto& entry : fs::directory_iterator(play_dir)) {
+        EXPECT_EQ(entry.path().filename().string().find(".partial"), std::string::npos);
+    }
 }
 
 TEST(PreparePlay, KeepsTheLandscapesThePlayerHasEditedInAnyCase) {
@@ -57,6 +94,12 @@ TEST(PreparePlay, KeepsTheLandscapesThePlayerHasEditedInAnyCase) {
     ASSERT_EQ(again.status, 0) << again.output;
     EXPECT_EQ(read_text(play_dir / "LANDSCP3"), "drawn by the player, upper case");
     EXPECT_EQ(read_text(play_dir / "landscp5"), "drawn by the player");
+
+    // The player's own landscape, deleted, leaves its slot empty too.
+    fs::remove(play_dir / "LANDSCP3");
+    ASSERT_EQ(prepare(BUILD_DIR, play_dir).status, 0);
+    EXPECT_FALSE(fs::exists(play_dir / "landscp3"));
+    EXPECT_FALSE(fs::exists(play_dir / "LANDSCP3"));
 }
 
 TEST(PreparePlay, RefusesABuildWithoutGameData) {
