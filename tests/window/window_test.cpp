@@ -272,8 +272,9 @@ TEST_F(WindowTest, ShowsTheScreensAndPassesTheKeys) {
     hold(108, 300ms);  // right Alt
     hold(105, 300ms);  // right Ctrl
     hold(64, 300ms);   // left Alt
-    // Typed keys, and the two window keys that the program must not see.
-    key("a shift+b Up F1 KP_Up ctrl+c alt+F10 F11 alt+Return Escape BackSpace");
+    // Typed keys, and the window's own keys that the program must not see: F1 twice (the
+    // keys' box, up and gone again), F11 and Alt+Enter.
+    key("a shift+b Up F1 F1 KP_Up ctrl+c alt+F10 F11 alt+Return Escape BackSpace");
     // The program's own repeat: 250 ms, then 30 a second.
     key("r");
     const auto before_down = std::chrono::steady_clock::now();
@@ -295,7 +296,7 @@ TEST_F(WindowTest, ShowsTheScreensAndPassesTheKeys) {
     auto values = state(dir_ / "state.txt");
     EXPECT_EQ(values["FIRST_KEY"], "103");
     const std::string keys = values["KEYS"];
-    EXPECT_EQ(keys.substr(0, keys.find(" 114")), "97 66 0 72 0 59 0 72 3 0 113 27 8");
+    EXPECT_EQ(keys.substr(0, keys.find(" 114")), "97 66 0 72 0 72 3 0 113 27 8");
     // "x" held: the press, then a repeat every 33 ms after the first 250 ms.
     int xs = 0;
     std::stringstream rest(keys.substr(keys.find(" 114") + 4));
