@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/browser/keys.h"
+#include "platform/browser/page_controls.h"
 #include "platform/frontend/controls.h"
 #include "platform/frontend/paced_frontend.h"
 #include "platform/frontend/picture.h"
@@ -55,7 +56,7 @@ void screen_signature(const Machine& machine, bool cursor_on, std::vector<uint8_
     }
 }
 
-class BrowserScreen final : public PacedFrontend {
+class BrowserScreen final : public PacedFrontend, PageControls {
   public:
     BrowserScreen(const Settings& player, bool held_keys);
     BrowserScreen(const BrowserScreen&) = delete;
@@ -65,6 +66,8 @@ class BrowserScreen final : public PacedFrontend {
     void speaker(bool on, uint16_t divisor) override;
 
   private:
+    void control_action(Action action, bool down) override;
+    void control_key(std::string_view code, std::string_view key, bool down) override;
     int64_t real_ns() const override { return static_cast<int64_t>(emscripten_get_now() * 1e6); }
     void draw(const Machine& machine, bool cursor_on) override;
     void take_events(Machine& machine) override;
@@ -96,9 +99,11 @@ BrowserScreen::BrowserScreen(const Settings& player, bool held_keys) {
     emscripten_set_keydown_callback(CANVAS, this, EM_TRUE, &BrowserScreen::on_key_down);
     emscripten_set_keyup_callback(CANVAS, this, EM_TRUE, &BrowserScreen::on_key_up);
     emscripten_set_blur_callback(CANVAS, this, EM_TRUE, &BrowserScreen::on_blur);
+    take_page_controls(this);
 }
 
 BrowserScreen::~BrowserScreen() {
+    take_page_controls(nullptr);
     emscripten_set_keydown_callback(CANVAS, nullptr, EM_TRUE, nullptr);
     emscripten_set_keyup_callback(CANVAS, nullptr, EM_TRUE, nullptr);
     emscripten_set_blur_callback(CANVAS, nullptr, EM_TRUE, nullptr);
@@ -180,6 +185,32 @@ void BrowserScreen::key_up(const EmscriptenKeyboardEvent& event) {
     repeat_.released(code);
 }
 
+// The page's touch buttons: an action goes through the controls as a pad button's does, a
+// key as the keyboard's.
+void BrowserScreen::control_action(Action action, bool down) {
+    if (!down) {
+        controls_.action_up(action);
+        return;
+    }
+    const std::vector<uint8_t> bytes = controls_.action_down(action, input_context(mode_));
+    typed_.insert(typed_.end(), bytes.begin(), bytes.end());
+}
+
+void BrowserScreen::control_key(std::string_view code, std::string_view key, bool down) {
+    if (!down) {
+        controls_.key_up(code);
+        repeat_.released(code);
+        return;
+    }
+    if (controls_.key_down(code, input_context(mode_))) return;
+    BrowserKeyEvent event;
+    event.key = key;
+    event.code = code;
+    const std::vector<uint8_t> bytes = browser_key_bytes(event);
+    typed_.insert(typed_.end(), bytes.begin(), bytes.end());
+    if (!code.empty()) repeat_.pressed(code, bytes, real_ns());
+}
+
 void BrowserScreen::speaker(bool on, uint16_t divisor) {
     page_speaker(on, static_cast<double>(TIMER_HZ) / (divisor == 0 ? 65536 : divisor));
 }
@@ -194,6 +225,7 @@ void BrowserScreen::take_events(Machine& machine) {
 
 void BrowserScreen::draw(const Machine& machine, bool cursor_on) {
     mode_ = machine.mode();
+    show_page_controls(input_context(mode_), mode_);
     screen_signature(machine, cursor_on, scratch_);
     if (scratch_ == shown_) return;
     shown_.swap(scratch_);
