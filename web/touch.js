@@ -180,38 +180,35 @@ const ORB_TOUCH = (() => {
     return set ? Math.max(...[set.left, set.right].map((c) => c.areas[0].split(' ').length)) : 2;
   }
 
-  // Where the buttons go: in portrait a band below the picture, in landscape a column on
-  // each side; the picture's stage gives way to them.
+  // Whether the buttons show, and on which side of the picture: the page's fit() asks
+  // (`place`), and this file asks the page to fit again when either changes.
   function layout() {
-    const stage = document.getElementById('stage');
-    const bar = document.getElementById('bar');
-    if (!pad || !stage) return;
+    if (!pad) return;
     const visible = shown && !!SETS[setName];
     document.body.classList.toggle('touch', visible);
-    stage.style.marginBottom = '';
-    stage.style.marginLeft = '';
-    stage.style.marginRight = '';
-    if (!visible) {
-      refit();
-      return;
-    }
-    const width = window.innerWidth;
-    const barHeight = bar ? bar.offsetHeight : 0;
-    const height = window.innerHeight - barHeight;
+    window.dispatchEvent(new Event('resize'));
+  }
+
+  // Places the buttons in a window of `width` by `height` CSS pixels above a bar of
+  // `barHeight`: in portrait a band at the foot, in landscape a column on each side.
+  // Returns the room they take, for the picture to fit beside it.
+  function place(width, height, barHeight) {
     const portrait = height >= width;
     if (filled !== portrait) fill(portrait);
     pad.classList.toggle('portrait', portrait);
     pad.classList.toggle('landscape', !portrait);
     pad.style.bottom = barHeight + 'px';
+    let room;
     if (portrait) {
       // The picture takes the whole width; the buttons what is left, at most half.
       const band = Math.round(Math.min(Math.max(height - width * 0.75, 240), height * 0.5));
+      pad.style.top = '';
       pad.style.height = band + 'px';
       // The two clusters share the width by their columns.
       const set = SETS[setName];
       pad.style.gridTemplateColumns = [set.left, set.right]
         .map((c) => c.areas[0].split(' ').length + 'fr').join(' ');
-      stage.style.marginBottom = band + 'px';
+      room = { left: 0, right: 0, bottom: band };
     } else {
       // The picture takes the whole height; the buttons the sides, each wide enough for
       // its cluster of thumb-sized buttons.
@@ -219,33 +216,23 @@ const ORB_TOUCH = (() => {
       const least = columns * thumb() + (columns + 1) * GAP;
       const side = Math.round(Math.min(Math.max((width - height * 4 / 3) / 2, least),
                                        width * 0.3));
+      pad.style.top = '0px';
       pad.style.height = '';
+      pad.style.gridTemplateColumns = '';
       pad.style.setProperty('--side', side + 'px');
-      stage.style.marginLeft = side + 'px';
-      stage.style.marginRight = side + 'px';
+      room = { left: side, right: side, bottom: 0 };
     }
     // Each cluster's buttons as large as its room allows, all of one size.
     for (const cluster of pad.querySelectorAll('.touch-cluster')) {
       const columns = Number(cluster.dataset.columns) || 1;
       const rows = Number(cluster.dataset.rows) || 1;
       cluster.style.setProperty('--button', '0px');
-      const room = cluster.getBoundingClientRect();
-      const size = Math.floor(Math.min(BIGGEST, (room.width - (columns - 1) * GAP) / columns,
-                                       (room.height - (rows - 1) * GAP) / rows));
+      const box = cluster.getBoundingClientRect();
+      const size = Math.floor(Math.min(BIGGEST, (box.width - (columns - 1) * GAP) / columns,
+                                       (box.height - (rows - 1) * GAP) / rows));
       cluster.style.setProperty('--button', Math.max(size, 44) + 'px');
     }
-    refit();
-  }
-
-  // The page fits its picture on a resize; this one is ours, not the window's.
-  let refitting = false;
-  function refit() {
-    refitting = true;
-    try {
-      window.dispatchEvent(new Event('resize'));
-    } finally {
-      refitting = false;
-    }
+    return room;
   }
 
   function buttonAt(x, y) {
@@ -346,21 +333,7 @@ const ORB_TOUCH = (() => {
       if (event.key === 'Unidentified' || event.keyCode === 229) return;  // an on-screen one
       showPad(false);
     }, true);
-    window.addEventListener('resize', () => {
-      if (shown && !refitting) requestAnimationFrame(layout);
-    });
-    // The window's new size is sure only once the page has been laid out in it.
-    if (window.ResizeObserver) {
-      let size = '';
-      new ResizeObserver(() => {
-        const now = window.innerWidth + 'x' + window.innerHeight;
-        if (now === size) return;
-        size = now;
-        if (shown) layout();
-      }).observe(document.documentElement);
-    }
-    window.addEventListener('orientationchange', () => setTimeout(layout, 100));
-    // The bar below may grow a line when its text changes.
+    // The bar may grow a line when its text changes; the picture and buttons fit again.
     const bar = document.getElementById('bar');
     if (bar && window.ResizeObserver) {
       let barHeight = bar.offsetHeight;
@@ -412,8 +385,9 @@ const ORB_TOUCH = (() => {
       if (typing && document.activeElement === typing) typing.blur();
     },
     get shown() {
-      return shown && !!SETS[setName];
+      return !!pad && shown && !!SETS[setName];
     },
+    place,
     // Whether the device's pointer is a finger: the buttons show from the start.
     get touchScreen() {
       return !!window.matchMedia && window.matchMedia('(pointer: coarse)').matches;

@@ -136,6 +136,10 @@ bool DataDir::save(std::string_view name, std::span<const uint8_t> bytes,
         errno = saved;
         return fail("cannot finish");
     }
+    if (keeper_ && !keeper_(target.filename().string(), bytes, error)) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
         const int saved = errno;
         ::unlink(temporary.c_str());

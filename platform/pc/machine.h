@@ -63,6 +63,9 @@ class Frontend {
     // restores the system's own.
     virtual void keyboard_repeat(uint8_t /*delay*/, uint8_t /*rate*/) {}
     virtual void keyboard_repeat_reset() {}
+    // Where the frontend keeps the data folder's saved files besides the folder itself, if
+    // anywhere (the browser page: in the browser's storage).
+    virtual DataDir::Keeper file_keeper() { return {}; }
 };
 
 class Machine {
