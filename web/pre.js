@@ -5,7 +5,8 @@
 // The data folder is /play. With `persist`, it lives in the browser's IndexedDB, so the
 // landscapes drawn in the editor are still there after a reload.
 
-Module['orbShow'] = function (bytes, width, height) {
+// The rows from `top` on, `rows` of them, of a width x height picture: only what changed.
+Module['orbShow'] = function (bytes, width, height, top, rows) {
   var canvas = Module['canvas'];
   if (!canvas) return;
   if (!Module.orbContext || canvas.width !== width || canvas.height !== height) {
@@ -14,8 +15,8 @@ Module['orbShow'] = function (bytes, width, height) {
     Module.orbContext = canvas.getContext('2d');
     Module.orbImage = Module.orbContext.createImageData(width, height);
   }
-  Module.orbImage.data.set(bytes);
-  Module.orbContext.putImageData(Module.orbImage, 0, 0);
+  Module.orbImage.data.set(bytes, top * width * 4);
+  Module.orbContext.putImageData(Module.orbImage, 0, 0, 0, top, width, rows);
 };
 
 Module['orbSpeaker'] = function (on, frequency) {

@@ -3,32 +3,10 @@
 #include <array>
 #include <string_view>
 
+#include "platform/frontend/controls.h"
 #include "platform/pc/scan_codes.h"
 
 namespace platform {
-
-namespace {
-
-struct HeldRow {
-    std::string_view code;
-    uint8_t held;
-};
-
-constexpr std::array HELD_TABLE = {
-    HeldRow{"ControlLeft", LCTRL},
-    HeldRow{"AltLeft", LALT},
-    HeldRow{"ControlRight", RCTRL},
-    HeldRow{"AltRight", RALT},
-};
-
-}  // namespace
-
-uint8_t held_key_of_code(std::string_view code) {
-    for (const HeldRow& row : HELD_TABLE) {
-        if (row.code == code) return row.held;
-    }
-    return 0;
-}
 
 std::vector<uint8_t> browser_key_bytes(const BrowserKeyEvent& event) {
     if (held_key_of_code(event.code) != 0) return {};

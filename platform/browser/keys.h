@@ -1,7 +1,6 @@
 // The browser's keyboard as the PC's: a key event (its `key` and `code` strings and its
-// modifier flags) becomes what the keyboard BIOS would put in the buffer, and the four
-// held keys come from their `code`s. No browser is needed here, so the table is tested
-// natively.
+// modifier flags) becomes what the keyboard BIOS would put in the buffer. No browser is
+// needed here, so the table is tested natively.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +13,6 @@
 #include "platform/pc/script.h"
 
 namespace platform {
-
-// The held key (LCTRL, LALT, RCTRL, RALT) of a browser `code`, or 0.
-uint8_t held_key_of_code(std::string_view code);
 
 struct BrowserKeyEvent {
     std::string_view key;   // KeyboardEvent.key: the character typed, or a name

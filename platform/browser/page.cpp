@@ -16,43 +16,26 @@
 #include <vector>
 
 #include "platform/browser/keys.h"
-#include "platform/frontend/controls.h"
 #include "platform/frontend/paced_frontend.h"
-#include "platform/frontend/picture.h"
+#include "platform/frontend/painter.h"
 #include "platform/frontend/runner.h"
 
 namespace platform {
 
 namespace {
 
-// The page's hooks (web/pre.js).
-EM_JS(void, page_show, (const uint8_t* rgba, int width, int height),
-      { Module.orbShow(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
+// The page's hooks (web/pre.js). The picture goes to the canvas a band of rows at a time.
+EM_JS(void, page_show, (const uint8_t* rgba, int width, int height, int top, int rows), {
+    Module.orbShow(HEAPU8.subarray(rgba + top * width * 4, rgba + (top + rows) * width * 4), width,
+                   height, top, rows);
+});
 EM_JS(void, page_speaker, (int on, double frequency), { Module.orbSpeaker(on != 0, frequency); });
 
 constexpr const char* CANVAS = "#screen";
 
-// What the picture is made of, to tell cheaply whether it has changed since it was drawn.
-void screen_signature(const Machine& machine, bool cursor_on, std::vector<uint8_t>& out) {
-    out.clear();
-    out.push_back(static_cast<uint8_t>(machine.mode()));
-    if (machine.mode() == VideoMode::Graphics) {
-        const auto page = machine.vga().page();
-        out.insert(out.end(), page.begin(), page.end());
-        return;
-    }
-    const TextScreen& text = machine.text();
-    out.push_back(static_cast<uint8_t>(text.columns()));
-    out.push_back(cursor_on);
-    out.push_back(static_cast<uint8_t>(text.cursor_row()));
-    out.push_back(static_cast<uint8_t>(text.cursor_col()));
-    for (int row = 0; row < TEXT_ROWS; ++row) {
-        for (int col = 0; col < text.columns(); ++col) {
-            const Cell cell = text.cell(row, col);
-            out.push_back(cell.ch);
-            out.push_back(cell.attr);
-        }
-    }
+// The canvas's pixels hold their bytes in the order red, green, blue, alpha.
+uint32_t canvas_colour(uint32_t rgb) {
+    return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
 }
 
 class BrowserScreen final : public PacedFrontend {
@@ -67,32 +50,22 @@ class BrowserScreen final : public PacedFrontend {
   private:
     int64_t real_ns() const override { return static_cast<int64_t>(emscripten_get_now() * 1e6); }
     void draw(const Machine& machine, bool cursor_on) override;
-    void take_events(Machine& machine) override;
-    uint8_t keyboard_held() const override { return keyboard_held_; }
+    // The key events come between the program's looks, while it sleeps.
+    void take_events(Machine&) override {}
+    void toggle_full_screen() override;
     void rest(Machine& machine, int64_t ms) override;
 
     static EM_BOOL on_key_down(int type, const EmscriptenKeyboardEvent* event, void* self);
     static EM_BOOL on_key_up(int type, const EmscriptenKeyboardEvent* event, void* self);
     static EM_BOOL on_blur(int type, const EmscriptenFocusEvent* event, void* self);
-    void key_down(const EmscriptenKeyboardEvent& event);
-    void key_up(const EmscriptenKeyboardEvent& event);
-    void toggle_full_screen();
 
-    VideoMode mode_ = VideoMode::Text80;  // the screen as the program last showed it
-
+    Painter painter_{surface_colours(canvas_colour)};
     std::vector<uint32_t> pixels_ = std::vector<uint32_t>(SCREEN_PIXELS);
-    std::vector<uint8_t> rgba_ = std::vector<uint8_t>(SCREEN_PIXELS * 4);
-    std::vector<uint8_t> shown_;
-    std::vector<uint8_t> scratch_;
-
-    // What the key events brought since the program last looked.
-    std::vector<uint8_t> typed_;
-    uint8_t keyboard_held_ = 0;  // the held keys as the keyboard shows them now
+    bool whole_ = true;  // the canvas holds nothing yet
 };
 
 BrowserScreen::BrowserScreen(const Settings& player, bool held_keys) {
-    held_keys_ = held_keys;
-    controls_ = Controls(player.bindings);
+    use_controls(held_keys, player.bindings);
     emscripten_set_keydown_callback(CANVAS, this, EM_TRUE, &BrowserScreen::on_key_down);
     emscripten_set_keyup_callback(CANVAS, this, EM_TRUE, &BrowserScreen::on_key_up);
     emscripten_set_blur_callback(CANVAS, this, EM_TRUE, &BrowserScreen::on_blur);
@@ -111,21 +84,26 @@ BrowserScreen::~BrowserScreen() {
 // Every key that reaches the canvas is the program's: returning true keeps the browser's
 // own use of it (scrolling, find, reload...) from happening while the game has focus.
 EM_BOOL BrowserScreen::on_key_down(int, const EmscriptenKeyboardEvent* event, void* self) {
-    static_cast<BrowserScreen*>(self)->key_down(*event);
+    KeyPress press;
+    press.code = event->code;
+    press.repeat = event->repeat;
+    press.shifts.shift = event->shiftKey;
+    press.shifts.ctrl = event->ctrlKey;
+    press.shifts.alt = event->altKey;
+    press.bytes = [event](const KeyShifts& shifts) {
+        return browser_key_bytes({event->key, event->code, shifts.shift, shifts.ctrl, shifts.alt});
+    };
+    static_cast<BrowserScreen*>(self)->key_pressed(press);
     return EM_TRUE;
 }
 
 EM_BOOL BrowserScreen::on_key_up(int, const EmscriptenKeyboardEvent* event, void* self) {
-    static_cast<BrowserScreen*>(self)->key_up(*event);
+    static_cast<BrowserScreen*>(self)->key_released(event->code);
     return EM_TRUE;
 }
 
 EM_BOOL BrowserScreen::on_blur(int, const EmscriptenFocusEvent*, void* self) {
-    // Keys let go while the page had no focus never send their key-up.
-    auto* screen = static_cast<BrowserScreen*>(self);
-    screen->keyboard_held_ = 0;
-    screen->controls_.release_keys();
-    screen->repeat_.stop();
+    static_cast<BrowserScreen*>(self)->focus_lost();
     return EM_FALSE;
 }
 
@@ -143,70 +121,20 @@ void BrowserScreen::toggle_full_screen() {
     emscripten_request_fullscreen_strategy(CANVAS, EM_TRUE, &strategy);
 }
 
-void BrowserScreen::key_down(const EmscriptenKeyboardEvent& event) {
-    const std::string_view code = event.code;
-    // F11 and Alt+Enter belong to the page, as they belong to the window.
-    if (code == "F11" || (event.altKey && (code == "Enter" || code == "NumpadEnter"))) {
-        if (!event.repeat) toggle_full_screen();
-        return;
-    }
-    if (const uint8_t held = held_key_of_code(code)) {
-        keyboard_held_ |= held;
-        return;
-    }
-    // A bound key holds a key for the game and types nothing, not even repeats.
-    const InputContext context = input_context(mode_);
-    if (controls_.key_down(code, context)) return;
-    if (event.repeat && repeat_.own()) return;  // we repeat at the program's rate instead
-    BrowserKeyEvent key;
-    key.key = event.key;
-    key.code = code;
-    key.shift = event.shiftKey;
-    // Mended: in play Ctrl and Alt are the game's held keys, so p and q still pause and
-    // quit while the player thrusts or turns, as in the window.
-    key.ctrl = event.ctrlKey && context != InputContext::Play;
-    key.alt = event.altKey && context != InputContext::Play;
-    const std::vector<uint8_t> bytes = browser_key_bytes(key);
-    typed_.insert(typed_.end(), bytes.begin(), bytes.end());
-    // Like the keyboard's typematic action: the last key pressed repeats while held, and a
-    // new key ends the old one's repeat.
-    if (!event.repeat) repeat_.pressed(code, bytes, real_ns());
-}
-
-void BrowserScreen::key_up(const EmscriptenKeyboardEvent& event) {
-    const std::string_view code = event.code;
-    keyboard_held_ &= static_cast<uint8_t>(~held_key_of_code(code));
-    controls_.key_up(code);
-    repeat_.released(code);
-}
-
 void BrowserScreen::speaker(bool on, uint16_t divisor) {
     page_speaker(on, static_cast<double>(TIMER_HZ) / (divisor == 0 ? 65536 : divisor));
 }
 
-void BrowserScreen::take_events(Machine& machine) {
-    mode_ = machine.mode();
-    if (!typed_.empty()) {
-        machine.type_keys(typed_);
-        typed_.clear();
-    }
-}
-
 void BrowserScreen::draw(const Machine& machine, bool cursor_on) {
-    mode_ = machine.mode();
-    screen_signature(machine, cursor_on, scratch_);
-    if (scratch_ == shown_) return;
-    shown_.swap(scratch_);
-    render_screen(machine, std::span<uint32_t, SCREEN_PIXELS>(pixels_.data(), SCREEN_PIXELS),
-                  cursor_on);
-    for (size_t i = 0; i < pixels_.size(); ++i) {
-        const uint32_t rgb = pixels_[i];
-        rgba_[i * 4 + 0] = static_cast<uint8_t>(rgb >> 16);
-        rgba_[i * 4 + 1] = static_cast<uint8_t>(rgb >> 8);
-        rgba_[i * 4 + 2] = static_cast<uint8_t>(rgb);
-        rgba_[i * 4 + 3] = 0xFF;
+    const Pixels pixels{pixels_.data(), SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH};
+    const std::vector<PaintedRect> painted =
+        painter_.paint(machine, cursor_on, fit_layout(SCREEN_WIDTH, SCREEN_HEIGHT), pixels, whole_);
+    whole_ = false;
+    // Only the rows that changed go to the canvas.
+    for (const PaintedRect& rows : painted) {
+        page_show(reinterpret_cast<const uint8_t*>(pixels_.data()), SCREEN_WIDTH, SCREEN_HEIGHT,
+                  rows.y, rows.h);
     }
-    page_show(rgba_.data(), SCREEN_WIDTH, SCREEN_HEIGHT);
 }
 
 void BrowserScreen::rest(Machine&, int64_t ms) {

@@ -48,6 +48,22 @@ constexpr std::string_view OTHER_KEYS[] = {
     "Slash",          "IntlBackslash", "NumpadEnter",  "NumpadAdd",    "NumpadSubtract",
     "NumpadMultiply", "NumpadDivide",  "NumpadDecimal"};
 
+struct HeldRow {
+    std::string_view code;
+    uint8_t held;
+};
+
+constexpr std::array HELD_TABLE = {
+    HeldRow{"ControlLeft", LCTRL},
+    HeldRow{"AltLeft", LALT},
+    HeldRow{"ControlRight", RCTRL},
+    HeldRow{"AltRight", RALT},
+};
+
+constexpr std::string_view MODIFIER_KEYS[] = {"ShiftLeft",    "ShiftRight", "ControlLeft",
+                                              "ControlRight", "AltLeft",    "AltRight",
+                                              "MetaLeft",     "MetaRight"};
+
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
@@ -163,6 +179,18 @@ std::optional<std::string> canonical_key_name(std::string_view name) {
         if (equal_ignoring_case(known, name)) return known;
     }
     return std::nullopt;
+}
+
+uint8_t held_key_of_code(std::string_view code) {
+    for (const HeldRow& row : HELD_TABLE) {
+        if (row.code == code) return row.held;
+    }
+    return 0;
+}
+
+bool is_modifier_code(std::string_view code) {
+    return std::find(std::begin(MODIFIER_KEYS), std::end(MODIFIER_KEYS), code) !=
+           std::end(MODIFIER_KEYS);
 }
 
 Bindings Bindings::defaults() {

@@ -88,6 +88,11 @@ constexpr int16_t AXIS_RELEASE = 10000;  // and released once back inside this
 bool is_key_name(std::string_view name);
 // The known name that matches regardless of case ("arrowup" gives "ArrowUp").
 std::optional<std::string> canonical_key_name(std::string_view name);
+// The held key of the PC (LCTRL, LALT, RCTRL, RALT) that the key at this place is, or 0.
+uint8_t held_key_of_code(std::string_view code);
+// Whether the key at this place is a Shift, Ctrl, Alt or Meta key: read as a state, it
+// types nothing by itself.
+bool is_modifier_code(std::string_view code);
 
 struct Bindings {
     // Keys for the held actions, by action.

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/frontend/picture.h"
-#include "platform/pc/bios_keys.h"
+#include "platform/frontend/painter.h"
 
 namespace platform {
 
@@ -55,17 +54,101 @@ void PacedFrontend::keyboard_repeat_reset() {
     repeat_.reset();
 }
 
+void PacedFrontend::use_controls(bool held_keys, const Bindings& bindings) {
+    held_keys_ = held_keys;
+    controls_ = Controls(bindings);
+}
+
+void PacedFrontend::key_pressed(const KeyPress& key) {
+    keyboard_held_ |= held_key_of_code(key.code);
+    // Nothing reaches the program while it is paused.
+    if (paused_) return;
+    // F11 and Alt+Enter (full screen) and F12 (a screenshot) belong to the frontend, not
+    // to the program.
+    if (key.code == "F11" ||
+        (key.shifts.alt && (key.code == "Enter" || key.code == "NumpadEnter"))) {
+        if (!key.repeat) toggle_full_screen();
+        return;
+    }
+    if (key.code == "F12") {
+        if (!key.repeat) screenshot();
+        return;
+    }
+    const InputContext context = input_context();
+    // A bound key holds a key for the game and types nothing, not even repeats.
+    if (controls_.key_down(key.code, context)) return;
+    if (is_modifier_code(key.code)) return;   // held keys are read as a state
+    if (key.repeat && repeat_.own()) return;  // we repeat at the program's rate instead
+    KeyShifts shifts = key.shifts;
+    if (context == InputContext::Play) {
+        // Mended: in play Ctrl and Alt are the game's held keys, so a player thrusting or
+        // turning can still pause and quit: p and q come as themselves, not as Alt+P or
+        // Ctrl+Q, which the game ignores.
+        shifts.ctrl = false;
+        shifts.alt = false;
+    }
+    const std::vector<uint8_t> bytes = key.bytes ? key.bytes(shifts) : std::vector<uint8_t>{};
+    typed_.insert(typed_.end(), bytes.begin(), bytes.end());
+    // Like the keyboard's typematic action: the last key pressed repeats while held, and a
+    // new key ends the old one's repeat.
+    if (!key.repeat) repeat_.pressed(key.code, bytes, real_ns());
+}
+
+void PacedFrontend::key_released(std::string_view code) {
+    keyboard_held_ &= static_cast<uint8_t>(~held_key_of_code(code));
+    controls_.key_up(code);
+    repeat_.released(code);
+}
+
+void PacedFrontend::pad_changed(const PadChange& change) {
+    // While paused a pad's buttons are followed but type nothing.
+    const InputContext context = paused_ ? InputContext::Off : input_context();
+    std::vector<uint8_t> bytes;
+    switch (change.kind) {
+        case PadChange::Kind::Button:
+            if (change.down) {
+                bytes = controls_.pad_down(change.button, context);
+            } else {
+                controls_.pad_up(change.button);
+            }
+            break;
+        case PadChange::Kind::Axis:
+            bytes = controls_.pad_axis(change.axis, change.value, context);
+            break;
+        case PadChange::Kind::Removed:
+            // What the pad held is let go, and one that is left starts afresh.
+            controls_.release_pad();
+            break;
+    }
+    typed_.insert(typed_.end(), bytes.begin(), bytes.end());
+}
+
+void PacedFrontend::focus_lost() {
+    keyboard_held_ = 0;
+    controls_.release_keys();
+    repeat_.stop();
+}
+
+void PacedFrontend::pass_typed(Machine& machine) {
+    if (typed_.empty()) return;
+    machine.type_keys(typed_);
+    typed_.clear();
+}
+
 void PacedFrontend::show(const Machine& machine) {
+    mode_ = machine.mode();
     cursor_on_ = real_ns() / (CURSOR_BLINK_MS * 1'000'000LL) % 2 == 0;
     draw(machine, cursor_on_);
 }
 
 void PacedFrontend::drain_events(Machine& machine) {
+    mode_ = machine.mode();
     take_events(machine);
+    pass_typed(machine);
     for (int n = repeat_.due(real_ns()); n > 0; --n) machine.type_keys(repeat_.bytes());
     // Only the keys whose state changed are passed on, so that keys held by a script
     // played in the window stay held. Losing the focus lets go of them all.
-    const uint8_t held = keyboard_held() | controls_.held(input_context(machine.mode()));
+    const uint8_t held = keyboard_held_ | controls_.held(input_context());
     if (held != passed_held_) {
         const uint8_t changed = held ^ passed_held_;
         passed_held_ = held;
@@ -112,6 +195,8 @@ void PacedFrontend::sleep_until(Machine& machine, uint64_t tick, bool frame) {
         }
         drain_events(machine);
         rest(machine, std::min<int64_t>(wait / 1'000'000, MAX_SLEEP_CHUNK_MS));
+        // Keys that came while it slept go in at the time they came.
+        pass_typed(machine);
     }
 }
 

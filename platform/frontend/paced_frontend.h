@@ -1,16 +1,20 @@
 // What the window and the browser page do alike, in plain code: the waits that pace the
-// virtual clock against the real one while looking at the keyboard now and then, the
-// typematic repeat a program may ask for, and the held keys passed on to the machine.
-// Each frontend gives its own clock, picture, events and sleep.
+// virtual clock against the real one while looking at the keyboard now and then; the
+// rules of the keys and game controllers (full screen, bindings, the typematic repeat a
+// program may ask for, Ctrl and Alt in play) and the held keys passed on to the machine.
+// Each frontend gives its own clock, picture, sleep, and its events turned into the
+// portable forms below.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/frontend/controls.h"
 #include "platform/frontend/pacing.h"
+#include "platform/pc/bios_keys.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/script.h"
 
@@ -70,6 +74,25 @@ class KeyRepeat {
     int64_t next_ns_ = 0;  // 0: to be worked out from the press
 };
 
+// A key that went down, as a frontend reports it.
+struct KeyPress {
+    std::string_view code;  // its place, as bindings name keys ("KeyQ"); empty when unknown
+    bool repeat = false;    // sent by the system's own key repeat
+    KeyShifts shifts;       // Shift, Ctrl, Alt and the locks as the keyboard shows them
+    // What the key types with the shifts given (the rules may take Ctrl and Alt away), by
+    // the frontend's own reading of the player's layout; nothing for a key the PC lacked.
+    std::function<std::vector<uint8_t>(const KeyShifts&)> bytes;
+};
+
+// A game controller's change, as a frontend reports it.
+struct PadChange {
+    enum class Kind : uint8_t { Button, Axis, Removed } kind = Kind::Button;
+    PadButton button = PadButton::A;
+    bool down = false;              // a button's new state
+    PadAxis axis = PadAxis::LeftX;  // or the axis that moved
+    int16_t value = 0;              // to this (-32768 to 32767)
+};
+
 // A frontend's waits. The frame wait shows the picture and sleeps until the frame's tick
 // is due; key polls take the events every few milliseconds of virtual time and sleep once
 // the virtual clock has got ahead. While the program waits, the picture is shown a few
@@ -91,36 +114,52 @@ class PacedFrontend : public Frontend {
     virtual void draw(const Machine& machine, bool cursor_on) = 0;
     // After the periodic redraw of a wait.
     virtual void redrawn(int64_t /*now_ns*/) {}
-    // Takes what has happened since the last look: typed keys go to the machine.
+    // Takes what has happened since the last look, reporting it through the calls below.
     virtual void take_events(Machine& machine) = 0;
-    // The held keys (LCTRL...) as the keyboard now shows them.
-    virtual uint8_t keyboard_held() const = 0;
+    // F11 or Alt+Enter: full screen on or off.
+    virtual void toggle_full_screen() = 0;
+    // F12: a picture of the screen, where the frontend keeps one.
+    virtual void screenshot() {}
     // After the events and the held keys have been passed on.
     virtual void events_taken(Machine& /*machine*/) {}
     // Sleeps for up to `ms` milliseconds (0 to MAX_SLEEP_CHUNK_MS), waking for events.
     virtual void rest(Machine& machine, int64_t ms) = 0;
 
     // --- for the frontend
+    // Whether the program reads held keys (so bindings apply), and the player's bindings.
+    void use_controls(bool held_keys, const Bindings& bindings);
+    // The events, as they come. What they type waits for the next look (or goes at once
+    // by pass_typed).
+    void key_pressed(const KeyPress& key);
+    void key_released(std::string_view code);
+    void pad_changed(const PadChange& change);
+    // The keyboard has gone elsewhere: keys let go meanwhile never report it.
+    void focus_lost();
+    // Types what the events have brought since the last look.
+    void pass_typed(Machine& machine);
     // Shows the screen with the cursor in its blink's phase by the real clock.
     void show(const Machine& machine);
     // Takes the events, types the repeats due and passes the held keys on.
     void drain_events(Machine& machine);
-    InputContext input_context(VideoMode mode) const {
-        return platform::input_context(held_keys_, mode);
-    }
     bool cursor_on() const { return cursor_on_; }
     // The clock goes on from where it stands, paced afresh from now.
     void restart_pacing() { pacer_ = Pacer{}; }
-
-    bool held_keys_ = false;  // the program reads held keys: bindings apply
-    Controls controls_;
-    KeyRepeat repeat_;
+    // The program's clock stands still (the window has lost the focus): keys type and
+    // bind nothing, a controller's buttons are followed but type nothing.
+    bool paused_ = false;
 
   private:
     void pump(Machine& machine);
     void sleep_until(Machine& machine, uint64_t tick, bool frame);
+    InputContext input_context() const { return platform::input_context(held_keys_, mode_); }
 
-    bool cursor_on_ = false;  // in the lit half of the text cursor's blink
+    bool held_keys_ = false;  // the program reads held keys: bindings apply
+    Controls controls_;
+    KeyRepeat repeat_;
+    VideoMode mode_ = VideoMode::Text80;  // the screen as the program last showed it
+    std::vector<uint8_t> typed_;          // what the events typed since the last look
+    uint8_t keyboard_held_ = 0;           // the held keys down on the keyboard
+    bool cursor_on_ = false;              // in the lit half of the text cursor's blink
     int64_t last_look_ns_ = 0;
     uint64_t next_pump_tick_ = 0;
     uint64_t next_clock_tick_ = 0;

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/frontend/picture.h"
-
 namespace platform {
+
+const std::array<uint32_t, 16> TEXT_PALETTE = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
 
 namespace {
 
@@ -129,7 +132,7 @@ void Painter::paint_text(const Layout& layout, const Pixels& pixels) {
     }
 }
 
-std::vector<PaintedRect> Painter::paint(const Machine& machine, bool cursor_on,
+std::vector<PaintedRect> Painter::paint(const ScreenView& screen, bool cursor_on,
                                         const Layout& layout, const Pixels& pixels, bool whole) {
     std::vector<PaintedRect> painted;
     if (layout.left + layout.width() > pixels.width ||
@@ -138,7 +141,7 @@ std::vector<PaintedRect> Painter::paint(const Machine& machine, bool cursor_on,
     }
     if (!(layout == layout_)) whole = true;
     layout_ = layout;
-    if (whole || shown_.mode != machine.mode()) valid_ = false;
+    if (whole || shown_.mode != screen.mode) valid_ = false;
     const PaintedRect picture{layout.left, layout.top, layout.width(), layout.height()};
     if (whole) {
         // Black round the picture.
@@ -149,10 +152,10 @@ std::vector<PaintedRect> Painter::paint(const Machine& machine, bool cursor_on,
         fill(pixels, layout.left + layout.width(), layout.top,
              pixels.width - layout.left - layout.width(), layout.height(), colours_.dark);
     }
-    shown_.mode = machine.mode();
-    if (machine.mode() == VideoMode::Graphics) {
+    shown_.mode = screen.mode;
+    if (screen.mode == VideoMode::Graphics) {
         expand_table(layout);
-        const auto page = machine.vga().page();
+        const auto page = screen.page;
         // Changed page rows, painted and reported in runs.
         int run_start = -1;
         for (int row = 0; row <= SCREEN_HEIGHT; ++row) {
@@ -183,7 +186,7 @@ std::vector<PaintedRect> Painter::paint(const Machine& machine, bool cursor_on,
         }
         valid_ = true;
     } else {
-        const TextScreen& text = machine.text();
+        const TextScreen& text = screen.text;
         bool same = valid_ && shown_.cursor_on == cursor_on &&
                     shown_.text.columns() == text.columns() &&
                     shown_.text.cursor_row() == text.cursor_row() &&

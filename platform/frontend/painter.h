@@ -1,6 +1,11 @@
-// Painting the screen into a window's own pixels, without a GPU: where the picture goes
-// in the window and how large, and the painter that expands the one-bit page (only the
-// rows that changed) and the text cells straight into the window surface's memory.
+// The one painter of the screen, without a GPU, for the window, the browser page and
+// screenshots alike: where the picture goes in a surface and how large, and the painter
+// that expands the one-bit page (only the rows that changed) and the text cells straight
+// into a surface's 32-bit pixels, in the colours of that surface's pixel format.
+//
+// The picture is 640 x 480 for either mode. Text mode draws its 25 rows of 16-pixel cells
+// (8 pixels wide, 16 in the 40-column mode) in the 16 PC colours, centred between black
+// bands; graphics mode shows lit pixels white on black.
 #pragma once
 
 #include <array>
@@ -13,6 +18,22 @@
 #include "platform/pc/machine.h"
 
 namespace platform {
+
+constexpr int TEXT_TOP = (SCREEN_HEIGHT - TEXT_ROWS * 16) / 2;  // the band above the text
+constexpr int SCREEN_PIXELS = SCREEN_WIDTH * SCREEN_HEIGHT;
+
+// The 16 text colours as 0xRRGGBB. An attribute holds the foreground in its low nibble
+// and the background in its high one, bit 7 giving the bright backgrounds (no blinking).
+extern const std::array<uint32_t, 16> TEXT_PALETTE;
+constexpr uint32_t LIT_PIXEL = 0xFFFFFF;
+constexpr uint32_t DARK_PIXEL = 0x000000;
+
+// The text cursor: an underline on the cell's scan lines 13 and 14 in the cell's
+// foreground colour, as the adapter's default cursor in the 16-line text modes. It
+// blinks; `cursor_on` says whether it is in the lit half of the blink.
+constexpr int CURSOR_FIRST_LINE = 13;
+constexpr int CURSOR_LAST_LINE = 14;
+constexpr int CURSOR_BLINK_MS = 229;  // each half of the blink: 32 frames at 70 Hz in all
 
 // The whole 640 x 480 screen is 80 x 30 cells of 8 x 16 pixels (a text cell, or a page
 // byte across 16 rows). The picture shows every cell as `cell_w` x 2 `cell_w` window
@@ -49,6 +70,13 @@ struct PaintedRect {
     int x = 0, y = 0, w = 0, h = 0;
 };
 
+// A screen to paint: the mode, the graphics page and the text screen.
+struct ScreenView {
+    VideoMode mode;
+    std::span<const uint8_t, PAGE_BYTES> page;
+    const TextScreen& text;
+};
+
 // What the window shows, kept so that the next paint draws only what changed and so that
 // a screenshot is of exactly what is on the screen.
 struct ShownScreen {
@@ -56,14 +84,25 @@ struct ShownScreen {
     std::array<uint8_t, PAGE_BYTES> page{};
     TextScreen text;
     bool cursor_on = false;
+    ScreenView view() const { return {mode, page, text}; }
 };
 
-// The colours of a window surface's pixel format: lit and dark page pixels and the 16
-// text colours (given as 0xRRGGBB by TEXT_PALETTE).
+// The colours of a surface's pixel format: lit and dark page pixels and the 16 text
+// colours (given as 0xRRGGBB by TEXT_PALETTE).
 struct SurfaceColours {
     uint32_t lit = 0xFFFFFF, dark = 0;
     std::array<uint32_t, 16> text{};
 };
+
+// The colours of a pixel format, each made from its 0xRRGGBB by `map`.
+template <typename Map>
+SurfaceColours surface_colours(Map map) {
+    SurfaceColours colours;
+    colours.lit = map(LIT_PIXEL);
+    colours.dark = map(DARK_PIXEL);
+    for (size_t i = 0; i < colours.text.size(); ++i) colours.text[i] = map(TEXT_PALETTE[i]);
+    return colours;
+}
 
 class Painter {
   public:
@@ -73,6 +112,11 @@ class Painter {
     // rectangles it changed. `whole` repaints everything, borders included (the window
     // was resized, exposed, or had something drawn over it).
     std::vector<PaintedRect> paint(const Machine& machine, bool cursor_on, const Layout& layout,
+                                   const Pixels& pixels, bool whole) {
+        return paint({machine.mode(), machine.vga().page(), machine.text()}, cursor_on, layout,
+                     pixels, whole);
+    }
+    std::vector<PaintedRect> paint(const ScreenView& screen, bool cursor_on, const Layout& layout,
                                    const Pixels& pixels, bool whole);
 
     const ShownScreen& shown() const { return shown_; }

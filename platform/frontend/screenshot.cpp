@@ -2,13 +2,11 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstring>
 #include <vector>
-
-#include "platform/frontend/font.h"
-#include "platform/frontend/picture.h"
 
 namespace platform {
 
@@ -27,29 +25,22 @@ void on_png_error(png_structp png, png_const_charp message) {
 
 void on_png_warning(png_structp /*png*/, png_const_charp /*message*/) {}
 
-// The text screen as palette indices, one byte a pixel, row after row.
+// The text screen as palette indices, one byte a pixel, row after row: painted at its own
+// size by the painter, with each colour's index for the colour.
 std::vector<uint8_t> text_pixels(const ShownScreen& shown) {
-    const TextScreen& text = shown.text;
-    const int width = screenshot_width(shown);
-    const int stretch = MAX_TEXT_COLUMNS / text.columns();
-    std::vector<uint8_t> out(static_cast<size_t>(width) * screenshot_height(shown));
-    for (int row = 0; row < TEXT_ROWS; ++row) {
-        for (int col = 0; col < text.columns(); ++col) {
-            const Cell cell = text.cell(row, col);
-            const bool cursor =
-                shown.cursor_on && row == text.cursor_row() && col == text.cursor_col();
-            for (int y = 0; y < FONT_HEIGHT; ++y) {
-                const bool underline = cursor && y >= CURSOR_FIRST_LINE && y <= CURSOR_LAST_LINE;
-                for (int x = 0; x < FONT_WIDTH * stretch; ++x) {
-                    const bool lit = underline || (FONT_8X16[cell.ch][static_cast<size_t>(y)] &
-                                                   (0x80 >> (x / stretch))) != 0;
-                    out[static_cast<size_t>(row * FONT_HEIGHT + y) * width +
-                        static_cast<size_t>(col * FONT_WIDTH * stretch + x)] =
-                        static_cast<uint8_t>(lit ? cell.attr & 0x0F : cell.attr >> 4);
-                }
-            }
-        }
-    }
+    SurfaceColours indices;
+    indices.lit = 15;
+    indices.dark = 0;
+    for (size_t i = 0; i < indices.text.size(); ++i) indices.text[i] = static_cast<uint32_t>(i);
+    std::vector<uint32_t> painted(SCREEN_PIXELS);
+    Painter painter(indices);
+    painter.paint(shown.view(), shown.cursor_on, fit_layout(SCREEN_WIDTH, SCREEN_HEIGHT),
+                  Pixels{painted.data(), SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH}, true);
+    const auto first = painted.begin() + TEXT_TOP * SCREEN_WIDTH;
+    std::vector<uint8_t> out(static_cast<size_t>(screenshot_width(shown)) *
+                             static_cast<size_t>(screenshot_height(shown)));
+    std::transform(first, first + static_cast<std::ptrdiff_t>(out.size()), out.begin(),
+                   [](uint32_t index) { return static_cast<uint8_t>(index); });
     return out;
 }
 

@@ -6,8 +6,6 @@
 #include <sstream>
 #include <string>
 
-#include "platform/pc/machine.h"
-
 namespace platform {
 
 namespace {
@@ -190,8 +188,7 @@ void Pads::close_all() {
     open_.clear();
 }
 
-bool Pads::handle(const SDL_Event& event, Controls& controls, InputContext context,
-                  Machine& machine) {
+std::optional<PadChange> Pads::handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_CONTROLLERDEVICEADDED: {
             SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which);
@@ -204,7 +201,7 @@ bool Pads::handle(const SDL_Event& event, Controls& controls, InputContext conte
                     open_[id] = controller;
                 }
             }
-            return true;
+            return std::nullopt;
         }
         case SDL_CONTROLLERDEVICEREMOVED: {
             const auto it = open_.find(event.cdevice.which);
@@ -212,28 +209,21 @@ bool Pads::handle(const SDL_Event& event, Controls& controls, InputContext conte
                 SDL_GameControllerClose(it->second);
                 open_.erase(it);
             }
-            // What the pad held is let go, and one that is left starts afresh.
-            controls.release_pad();
-            return true;
+            return PadChange{.kind = PadChange::Kind::Removed};
         }
         case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP: {
-            if (event.cbutton.button > SDL_CONTROLLER_BUTTON_DPAD_RIGHT) return true;
-            const auto button = static_cast<PadButton>(event.cbutton.button);
-            if (event.type == SDL_CONTROLLERBUTTONDOWN) {
-                machine.type_keys(controls.pad_down(button, context));
-            } else {
-                controls.pad_up(button);
-            }
-            return true;
-        }
+        case SDL_CONTROLLERBUTTONUP:
+            if (event.cbutton.button > SDL_CONTROLLER_BUTTON_DPAD_RIGHT) return std::nullopt;
+            return PadChange{.kind = PadChange::Kind::Button,
+                             .button = static_cast<PadButton>(event.cbutton.button),
+                             .down = event.type == SDL_CONTROLLERBUTTONDOWN};
         case SDL_CONTROLLERAXISMOTION:
-            if (event.caxis.axis >= SDL_CONTROLLER_AXIS_MAX) return true;
-            machine.type_keys(controls.pad_axis(static_cast<PadAxis>(event.caxis.axis),
-                                                event.caxis.value, context));
-            return true;
+            if (event.caxis.axis >= SDL_CONTROLLER_AXIS_MAX) return std::nullopt;
+            return PadChange{.kind = PadChange::Kind::Axis,
+                             .axis = static_cast<PadAxis>(event.caxis.axis),
+                             .value = event.caxis.value};
         default:
-            return false;
+            return std::nullopt;
     }
 }
 

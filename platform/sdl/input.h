@@ -13,10 +13,9 @@
 #include <vector>
 
 #include "platform/frontend/controls.h"
+#include "platform/frontend/paced_frontend.h"
 
 namespace platform {
-
-class Machine;
 
 // The portable name of a key by its place on the board, or empty for one bindings do not
 // know.
@@ -48,7 +47,7 @@ class VirtualPad {
 };
 
 // The game controllers plugged in, opened as they come and closed as they go; their
-// buttons and sticks go to the controls, and what a press types to the machine.
+// buttons and sticks in the portable form.
 class Pads {
   public:
     Pads() = default;
@@ -56,8 +55,9 @@ class Pads {
     Pads& operator=(const Pads&) = delete;
     ~Pads() { close_all(); }
     void close_all();
-    // Takes the controller events; false for any other.
-    bool handle(const SDL_Event& event, Controls& controls, InputContext context, Machine& machine);
+    // A controller event as a change of the pads; nothing for any other event, and for
+    // one that only opens a controller.
+    std::optional<PadChange> handle(const SDL_Event& event);
 
   private:
     std::map<SDL_JoystickID, SDL_GameController*> open_;

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/frontend/icon.h"
-#include "platform/frontend/picture.h"
 #include "platform/frontend/screenshot.h"
 
 #if defined(ORB_X11)
@@ -173,14 +172,10 @@ std::vector<PaintedRect> WindowView::paint_to(SDL_Surface* surface, const Machin
                                               bool cursor_on, bool paused) {
     if (!painter_ || surface->format->format != surface_format_) {
         surface_format_ = surface->format->format;
-        colours_.lit = SDL_MapRGB(surface->format, 0xFF, 0xFF, 0xFF);
-        colours_.dark = SDL_MapRGB(surface->format, 0, 0, 0);
-        for (size_t i = 0; i < colours_.text.size(); ++i) {
-            const uint32_t rgb = TEXT_PALETTE[i];
-            colours_.text[i] =
-                SDL_MapRGB(surface->format, static_cast<uint8_t>(rgb >> 16),
-                           static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb));
-        }
+        colours_ = surface_colours([format = surface->format](uint32_t rgb) {
+            return SDL_MapRGB(format, static_cast<uint8_t>(rgb >> 16),
+                              static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb));
+        });
         painter_ = std::make_unique<Painter>(colours_);
         whole_ = true;
     }

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "platform/frontend/paced_frontend.h"
-#include "platform/frontend/picture.h"
 #include "platform/frontend/runner.h"
 #include "platform/frontend/square_wave.h"
 #include "platform/pc/bios_keys.h"
@@ -55,10 +54,6 @@ int64_t steady_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-bool is_modifier(SDL_Scancode scancode) {
-    return scancode >= SDL_SCANCODE_LCTRL && scancode <= SDL_SCANCODE_RGUI;
 }
 
 // SDL's video, on a display that shows something. Left to itself, SDL falls back to its
@@ -102,23 +97,23 @@ class SdlWindow final : public PacedFrontend {
     void draw(const Machine& machine, bool cursor_on) override;
     void redrawn(int64_t now_ns) override { view_.rest_pointer(now_ns); }
     void take_events(Machine& machine) override;
-    uint8_t keyboard_held() const override;
+    void toggle_full_screen() override { view_.toggle_full_screen(); }
+    void screenshot() override { view_.screenshot(name_); }
     void events_taken(Machine& machine) override;
     void rest(Machine& machine, int64_t ms) override;
 
     void open_audio();
     void open_audio_device();
     static void audio_callback(void* self, Uint8* stream, int len);
-    void handle(const SDL_Event& event, Machine& machine);
+    void handle(const SDL_Event& event);
     void window_event(const SDL_WindowEvent& event);
-    void key_down(const SDL_KeyboardEvent& key, Machine& machine);
+    void key_down(const SDL_KeyboardEvent& key);
     void pause(Machine& machine);
 
     std::string name_;
     WindowView view_;
     SDL_AudioDeviceID audio_ = 0;
     std::unique_ptr<SquareWave> wave_;
-    bool paused_ = false;  // the window has lost the focus: the clock stands still
 
     // Game controllers, from the player's settings.
     Pads pads_;
@@ -137,13 +132,12 @@ bool SdlWindow::open(std::string_view name, std::string_view title, const Window
                      WindowSettingsChanged changed, const Settings& player, bool held_keys,
                      std::string& error) {
     name_ = std::string(name);
-    held_keys_ = held_keys;
-    controls_ = Controls(player.bindings);
+    use_controls(held_keys, player.bindings);
     volume_ = player.volume;
     virtual_pad_ = VirtualPad::from_environment();
     if (!init_video(error)) return false;
     // Without game controller support the keyboard still plays.
-    if (held_keys_) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (held_keys) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (!view_.open(title, settings, std::move(changed), error)) return false;
     SDL_StopTextInput();  // keys are translated here, not by an input method
     if (player.sound) open_audio();
@@ -194,62 +188,33 @@ void SdlWindow::speaker(bool on, uint16_t divisor) {
     SDL_UnlockAudioDevice(audio_);
 }
 
-void SdlWindow::key_down(const SDL_KeyboardEvent& key, Machine& machine) {
+void SdlWindow::key_down(const SDL_KeyboardEvent& key) {
     const SDL_Keysym& sym = key.keysym;
-    const bool alt = (sym.mod & KMOD_ALT) != 0;
-    // F11 and Alt+Enter (full screen) and F12 (a screenshot) belong to the window, not
-    // to the program.
-    if (sym.scancode == SDL_SCANCODE_F11 ||
-        (alt && (sym.scancode == SDL_SCANCODE_RETURN || sym.scancode == SDL_SCANCODE_KP_ENTER))) {
-        if (!key.repeat) view_.toggle_full_screen();
-        return;
-    }
-    if (sym.scancode == SDL_SCANCODE_F12) {
-        if (!key.repeat) view_.screenshot(name_);
-        return;
-    }
-    const InputContext context = input_context(machine.mode());
-    const std::string_view code = key_code_name(sym.scancode);
-    // A bound key holds a key for the game and types nothing, not even repeats.
-    if (controls_.key_down(code, context)) return;
-    if (is_modifier(sym.scancode)) return;    // held keys are read as a state
-    if (key.repeat && repeat_.own()) return;  // we repeat at the program's rate instead
-    const auto pc = window_pc_key(code, sym.sym);
-    if (!pc) return;
-    KeyShifts shifts;
-    shifts.shift = (sym.mod & KMOD_SHIFT) != 0;
-    shifts.ctrl = (sym.mod & KMOD_CTRL) != 0;
-    shifts.alt = alt;
-    if (context == InputContext::Play) {
-        // Mended: in play Ctrl and Alt are the game's held keys, so a player thrusting or
-        // turning can still pause and quit: p and q come as themselves, not as Alt+P or
-        // Ctrl+Q, which the game ignores.
-        shifts.ctrl = false;
-        shifts.alt = false;
-    }
-    shifts.caps_lock = (sym.mod & KMOD_CAPS) != 0;
-    shifts.num_lock = (sym.mod & KMOD_NUM) != 0;
-    const std::vector<uint8_t> bytes = bios_key_bytes(pc->scan, pc->grey, shifts);
-    if (!bytes.empty()) machine.type_keys(bytes);
-    // Like the keyboard's typematic action: the last key pressed repeats while held, and a
-    // new key ends the old one's repeat.
-    if (!key.repeat) repeat_.pressed(code, bytes, real_ns());
+    KeyPress press;
+    press.code = key_code_name(sym.scancode);
+    press.repeat = key.repeat != 0;
+    press.shifts.shift = (sym.mod & KMOD_SHIFT) != 0;
+    press.shifts.ctrl = (sym.mod & KMOD_CTRL) != 0;
+    press.shifts.alt = (sym.mod & KMOD_ALT) != 0;
+    press.shifts.caps_lock = (sym.mod & KMOD_CAPS) != 0;
+    press.shifts.num_lock = (sym.mod & KMOD_NUM) != 0;
+    press.bytes = [code = press.code, symbol = sym.sym](const KeyShifts& shifts) {
+        const auto pc = window_pc_key(code, symbol);
+        return pc ? bios_key_bytes(pc->scan, pc->grey, shifts) : std::vector<uint8_t>{};
+    };
+    key_pressed(press);
 }
 
-void SdlWindow::handle(const SDL_Event& event, Machine& machine) {
+void SdlWindow::handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
             throw WindowClosed{};
         case SDL_KEYDOWN:
-            // Nothing reaches the program while it is paused.
-            if (!paused_) key_down(event.key, machine);
+            key_down(event.key);
             break;
-        case SDL_KEYUP: {
-            const std::string_view code = key_code_name(event.key.keysym.scancode);
-            repeat_.released(code);
-            controls_.key_up(code);
+        case SDL_KEYUP:
+            key_released(key_code_name(event.key.keysym.scancode));
             break;
-        }
         case SDL_MOUSEMOTION:
             view_.pointer_moved(real_ns());
             break;
@@ -257,9 +222,7 @@ void SdlWindow::handle(const SDL_Event& event, Machine& machine) {
             window_event(event.window);
             break;
         default:
-            // While paused a pad's buttons are followed but type nothing.
-            pads_.handle(event, controls_,
-                         paused_ ? InputContext::Off : input_context(machine.mode()), machine);
+            if (const auto change = pads_.handle(event)) pad_changed(*change);
             break;
     }
 }
@@ -267,8 +230,7 @@ void SdlWindow::handle(const SDL_Event& event, Machine& machine) {
 void SdlWindow::window_event(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            repeat_.stop();
-            controls_.release_keys();
+            focus_lost();
             paused_ = true;
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -299,18 +261,8 @@ void SdlWindow::take_events(Machine& machine) {
     SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-        handle(event, machine);
+        handle(event);
     }
-}
-
-uint8_t SdlWindow::keyboard_held() const {
-    const Uint8* state = SDL_GetKeyboardState(nullptr);
-    uint8_t mask = 0;
-    if (state[SDL_SCANCODE_LCTRL]) mask |= LCTRL;
-    if (state[SDL_SCANCODE_LALT]) mask |= LALT;
-    if (state[SDL_SCANCODE_RCTRL]) mask |= RCTRL;
-    if (state[SDL_SCANCODE_RALT]) mask |= RALT;
-    return mask;
 }
 
 void SdlWindow::events_taken(Machine& machine) {
@@ -327,14 +279,13 @@ void SdlWindow::pause(Machine& machine) {
         view_.show(machine, cursor_on(), true);
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, static_cast<int>(REDRAW_INTERVAL_NS / 1'000'000))) {
-            handle(event, machine);
+            handle(event);
         }
     }
     if (audio_) SDL_PauseAudioDevice(audio_, 0);
     view_.show(machine, cursor_on(), false);
     // Play goes on from the same tick, paced afresh from now.
     restart_pacing();
-    repeat_.stop();
 }
 
 void SdlWindow::draw(const Machine& machine, bool cursor_on) {
@@ -344,7 +295,7 @@ void SdlWindow::draw(const Machine& machine, bool cursor_on) {
 void SdlWindow::rest(Machine& machine, int64_t ms) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(ms))) {
-        handle(event, machine);
+        handle(event);
         if (paused_) drain_events(machine);  // lets go of the held keys, then pauses
     }
 }

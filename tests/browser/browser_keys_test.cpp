@@ -1,5 +1,5 @@
 // Key events as the browser gives them, and what the keyboard BIOS would have put in its
-// buffer for them; the held keys by their place.
+// buffer for them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -74,14 +74,5 @@ INSTANTIATE_TEST_SUITE_P(Events, BrowserKeys, testing::ValuesIn(KEY_CASES),
                          [](const testing::TestParamInfo<KeyCase>& info) {
                              return std::string(info.param.what);
                          });
-
-TEST(BrowserHeldKeys, AreTheFourModifiersByPlace) {
-    EXPECT_EQ(platform::held_key_of_code("ControlLeft"), platform::LCTRL);
-    EXPECT_EQ(platform::held_key_of_code("AltLeft"), platform::LALT);
-    EXPECT_EQ(platform::held_key_of_code("ControlRight"), platform::RCTRL);
-    EXPECT_EQ(platform::held_key_of_code("AltRight"), platform::RALT);
-    EXPECT_EQ(platform::held_key_of_code("ShiftLeft"), 0);
-    EXPECT_EQ(platform::held_key_of_code("KeyQ"), 0);
-}
 
 }  // namespace

@@ -1,13 +1,15 @@
-// What the window and the browser page share: the typematic repeat a program sets, the
-// held keys passed on to the machine, and the waits paced against the real clock. A
-// frontend of our own stands in, with a clock that moves only when it sleeps.
+// What the window and the browser page share: the rules of the keys and pads, the
+// typematic repeat a program sets, the held keys passed on to the machine, and the waits
+// paced against the real clock. A frontend of our own stands in, with a clock that moves
+// only when it sleeps.
 #include "platform/frontend/paced_frontend.h"
 
 #include <gtest/gtest.h>
 
-#include <deque>
+#include <string>
 #include <vector>
 
+#include "platform/pc/scan_codes.h"
 #include "platform/pc/script.h"
 
 namespace platform {
@@ -94,28 +96,39 @@ TEST(InputContext, FollowsTheScreenWhenHeldKeysAreRead) {
 
 class FakeFrontend final : public PacedFrontend {
   public:
-    explicit FakeFrontend(bool held_keys = true) { held_keys_ = held_keys; }
+    explicit FakeFrontend(bool held_keys = true) { use_controls(held_keys, Bindings::defaults()); }
 
     int64_t now = 1'000 * MS;
     int draws = 0;
     int64_t slept_ns = 0;
     int rests = 0;
-    std::deque<Bytes> keys;  // typed at the next look
-    uint8_t keyboard = 0;    // the held keys down on the keyboard
+    int full_screen_toggles = 0;
+    int screenshots = 0;
 
-    void press(std::string_view code, const Bytes& bytes) {
-        keys.push_back(bytes);
-        repeat_.pressed(code, bytes, now);
+    // A key as a US board types it.
+    void press(std::string_view code, KeyShifts shifts = {}, bool repeat = false) {
+        KeyPress key;
+        key.code = code;
+        key.repeat = repeat;
+        key.shifts = shifts;
+        key.bytes = [code](const KeyShifts& given) {
+            const auto pc = pc_key_of_code(code);
+            return pc ? bios_key_bytes(pc->scan, pc->grey, given) : Bytes{};
+        };
+        key_pressed(key);
     }
+    using PacedFrontend::drain_events;
+    using PacedFrontend::focus_lost;
+    using PacedFrontend::key_released;
+    using PacedFrontend::pad_changed;
+    using PacedFrontend::paused_;
 
   private:
     int64_t real_ns() const override { return now; }
     void draw(const Machine&, bool) override { ++draws; }
-    void take_events(Machine& machine) override {
-        for (const Bytes& bytes : keys) machine.type_keys(bytes);
-        keys.clear();
-    }
-    uint8_t keyboard_held() const override { return keyboard; }
+    void take_events(Machine&) override {}
+    void toggle_full_screen() override { ++full_screen_toggles; }
+    void screenshot() override { ++screenshots; }
     void rest(Machine&, int64_t ms) override {
         ++rests;
         now += ms * MS;
@@ -166,10 +179,10 @@ TEST(PacedFrontend, PassesOnlyTheHeldKeysThatChanged) {
     Machine machine;
     FakeFrontend frontend;
     machine.set_held(RCTRL);  // held by a script
-    frontend.keyboard = LCTRL;
+    frontend.press("ControlLeft");
     frontend.frame_end(machine, 0);
     EXPECT_EQ(machine.held_mask(), LCTRL | RCTRL);
-    frontend.keyboard = 0;
+    frontend.key_released("ControlLeft");
     frontend.frame_end(machine, FRAME_TICKS);
     EXPECT_EQ(machine.held_mask(), RCTRL);  // the script's key stays held
 }
@@ -179,7 +192,7 @@ TEST(PacedFrontend, TypesTheKeysAndTheirRepeats) {
     FakeFrontend frontend;
     frontend.keyboard_repeat(0, 0);
     frontend.frame_end(machine, 0);
-    frontend.press("KeyA", {'a'});
+    frontend.press("KeyA");
     frontend.frame_end(machine, FRAME_TICKS);
     EXPECT_EQ(typed(machine), Bytes{'a'});
     // The press came at the first frame: about 278 ms on, the first repeat (due at 250
@@ -193,6 +206,217 @@ TEST(PacedFrontend, TypesTheKeysAndTheirRepeats) {
     frontend.keyboard_repeat_reset();
     frontend.frame_end(machine, FRAME_TICKS + 1'000 * ticks_per_ms);
     EXPECT_EQ(typed(machine), Bytes{});
+}
+
+// --- the rules of the keys, alike for the window and the page
+
+constexpr KeyShifts CTRL{.ctrl = true};
+constexpr KeyShifts ALT{.alt = true};
+
+struct KeyRuleCase {
+    const char* name;
+    bool held_keys;  // the program reads held keys: the game, not the editor
+    VideoMode mode;  // Graphics or Text40: in play; Text80: a menu
+    const char* code;
+    KeyShifts shifts = {};
+    bool repeat = false;      // sent by the system's own repeat
+    bool own_repeat = false;  // the program has set its own
+    Bytes typed = {};
+    uint8_t held = 0;
+    int toggles = 0;      // full screen switched
+    int screenshots = 0;  // pictures taken
+};
+
+void PrintTo(const KeyRuleCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class KeyRules : public testing::TestWithParam<KeyRuleCase> {};
+
+TEST_P(KeyRules, DecideWhatTheMachineSees) {
+    const KeyRuleCase& c = GetParam();
+    Machine machine;
+    machine.set_mode(c.mode);
+    FakeFrontend frontend(c.held_keys);
+    if (c.own_repeat) frontend.keyboard_repeat(0, 0);
+    frontend.drain_events(machine);
+    frontend.press(c.code, c.shifts, c.repeat);
+    frontend.drain_events(machine);
+    EXPECT_EQ(typed(machine), c.typed);
+    EXPECT_EQ(machine.held_mask(), c.held);
+    EXPECT_EQ(frontend.full_screen_toggles, c.toggles);
+    EXPECT_EQ(frontend.screenshots, c.screenshots);
+}
+
+constexpr VideoMode PLAY = VideoMode::Graphics;
+constexpr VideoMode MENU = VideoMode::Text80;
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyRules,
+    testing::Values(
+        KeyRuleCase{
+            .name = "PlainKey", .held_keys = true, .mode = MENU, .code = "KeyQ", .typed = {'q'}},
+        KeyRuleCase{.name = "CtrlOnAMenu",
+                    .held_keys = true,
+                    .mode = MENU,
+                    .code = "KeyQ",
+                    .shifts = CTRL,
+                    .typed = {0x11}},
+        // In play Ctrl and Alt are the game's: q and p come as themselves.
+        KeyRuleCase{.name = "CtrlInPlay",
+                    .held_keys = true,
+                    .mode = PLAY,
+                    .code = "KeyQ",
+                    .shifts = CTRL,
+                    .typed = {'q'}},
+        KeyRuleCase{.name = "AltBetweenModules",
+                    .held_keys = true,
+                    .mode = VideoMode::Text40,
+                    .code = "KeyP",
+                    .shifts = ALT,
+                    .typed = {'p'}},
+        KeyRuleCase{.name = "AltInTheEditor",
+                    .held_keys = false,
+                    .mode = PLAY,
+                    .code = "KeyQ",
+                    .shifts = ALT,
+                    .typed = {0, 0x10}},
+        // A bound key holds the game's key in play and types nothing; elsewhere it is
+        // itself.
+        KeyRuleCase{.name = "BoundInPlay",
+                    .held_keys = true,
+                    .mode = PLAY,
+                    .code = "ArrowUp",
+                    .held = RALT},
+        KeyRuleCase{.name = "BoundOnAMenu",
+                    .held_keys = true,
+                    .mode = MENU,
+                    .code = "ArrowUp",
+                    .typed = {0, 0x48}},
+        KeyRuleCase{.name = "BoundInTheEditor",
+                    .held_keys = false,
+                    .mode = PLAY,
+                    .code = "ArrowUp",
+                    .typed = {0, 0x48}},
+        // Ctrl and Alt are the machine's held keys anywhere; Shift types nothing alone.
+        KeyRuleCase{.name = "HeldKeyOnAMenu",
+                    .held_keys = true,
+                    .mode = MENU,
+                    .code = "AltRight",
+                    .shifts = ALT,
+                    .held = RALT},
+        KeyRuleCase{.name = "HeldKeyInTheEditor",
+                    .held_keys = false,
+                    .mode = PLAY,
+                    .code = "ControlLeft",
+                    .shifts = CTRL,
+                    .held = LCTRL},
+        KeyRuleCase{.name = "ShiftAlone", .held_keys = true, .mode = MENU, .code = "ShiftLeft"},
+        KeyRuleCase{.name = "F11", .held_keys = true, .mode = PLAY, .code = "F11", .toggles = 1},
+        KeyRuleCase{.name = "AltEnter",
+                    .held_keys = false,
+                    .mode = MENU,
+                    .code = "Enter",
+                    .shifts = ALT,
+                    .toggles = 1},
+        KeyRuleCase{.name = "AltKeypadEnter",
+                    .held_keys = true,
+                    .mode = PLAY,
+                    .code = "NumpadEnter",
+                    .shifts = ALT,
+                    .toggles = 1},
+        KeyRuleCase{
+            .name = "Enter", .held_keys = true, .mode = MENU, .code = "Enter", .typed = {13}},
+        KeyRuleCase{
+            .name = "RepeatedF11", .held_keys = true, .mode = PLAY, .code = "F11", .repeat = true},
+        KeyRuleCase{
+            .name = "F12", .held_keys = true, .mode = MENU, .code = "F12", .screenshots = 1},
+        // The system's repeats type unless the program repeats keys itself.
+        KeyRuleCase{.name = "SystemRepeat",
+                    .held_keys = false,
+                    .mode = PLAY,
+                    .code = "KeyA",
+                    .repeat = true,
+                    .typed = {'a'}},
+        KeyRuleCase{.name = "SystemRepeatUnderOwn",
+                    .held_keys = false,
+                    .mode = PLAY,
+                    .code = "KeyA",
+                    .repeat = true,
+                    .own_repeat = true}),
+    [](const testing::TestParamInfo<KeyRuleCase>& info) { return std::string(info.param.name); });
+
+TEST(KeyRules, HeldKeysAreTheFourModifiersByPlace) {
+    EXPECT_EQ(held_key_of_code("ControlLeft"), LCTRL);
+    EXPECT_EQ(held_key_of_code("AltLeft"), LALT);
+    EXPECT_EQ(held_key_of_code("ControlRight"), RCTRL);
+    EXPECT_EQ(held_key_of_code("AltRight"), RALT);
+    EXPECT_EQ(held_key_of_code("ShiftLeft"), 0);
+    EXPECT_EQ(held_key_of_code("KeyQ"), 0);
+    EXPECT_TRUE(is_modifier_code("ShiftRight"));
+    EXPECT_TRUE(is_modifier_code("MetaLeft"));
+    EXPECT_FALSE(is_modifier_code("CapsLock"));
+}
+
+// Keys let go while the focus was elsewhere never report it: losing the focus lets go of
+// the keyboard's held keys, the bound keys and the repeat.
+TEST(KeyRules, LosingTheFocusLetsGoOfEveryKey) {
+    Machine machine;
+    machine.set_mode(PLAY);
+    FakeFrontend frontend;
+    frontend.keyboard_repeat(0, 0);
+    frontend.drain_events(machine);
+    frontend.press("ControlLeft");
+    frontend.press("ArrowUp");
+    frontend.press("KeyS");
+    frontend.drain_events(machine);
+    EXPECT_EQ(machine.held_mask(), LCTRL | RALT);
+    EXPECT_EQ(typed(machine), Bytes{'s'});
+    frontend.focus_lost();
+    frontend.now += 1'000 * MS;
+    frontend.drain_events(machine);
+    EXPECT_EQ(machine.held_mask(), 0);
+    EXPECT_EQ(typed(machine), Bytes{});  // no repeat of s
+}
+
+// Paused (the window has lost the focus), keys type and bind nothing and a pad's buttons
+// are followed without typing: a button still down on the way back types nothing.
+TEST(KeyRules, PausedNothingIsTyped) {
+    Machine machine;
+    machine.set_mode(MENU);
+    FakeFrontend frontend;
+    frontend.drain_events(machine);
+    frontend.paused_ = true;
+    frontend.press("KeyQ");
+    frontend.press("F11");
+    frontend.pad_changed({.kind = PadChange::Kind::Button, .button = PadButton::A, .down = true});
+    frontend.drain_events(machine);
+    EXPECT_EQ(typed(machine), Bytes{});
+    EXPECT_EQ(frontend.full_screen_toggles, 0);
+    frontend.paused_ = false;
+    frontend.pad_changed({.kind = PadChange::Kind::Button, .button = PadButton::A, .down = true});
+    frontend.drain_events(machine);
+    EXPECT_EQ(typed(machine), Bytes{});
+    frontend.pad_changed({.kind = PadChange::Kind::Button, .button = PadButton::A});
+    frontend.pad_changed({.kind = PadChange::Kind::Button, .button = PadButton::A, .down = true});
+    frontend.drain_events(machine);
+    EXPECT_EQ(typed(machine), Bytes{ascii::ENTER});  // A starts on a menu
+}
+
+// A pad's stick holds in play; a pad pulled out lets go of what it held.
+TEST(KeyRules, PadsHoldInPlayUntilPulledOut) {
+    Machine machine;
+    machine.set_mode(PLAY);
+    FakeFrontend frontend;
+    frontend.drain_events(machine);
+    frontend.pad_changed({.kind = PadChange::Kind::Axis, .axis = PadAxis::LeftX, .value = -30000});
+    frontend.pad_changed({.kind = PadChange::Kind::Button, .button = PadButton::X, .down = true});
+    frontend.drain_events(machine);
+    EXPECT_EQ(machine.held_mask(), LCTRL);
+    EXPECT_EQ(typed(machine), Bytes{' '});
+    frontend.pad_changed({.kind = PadChange::Kind::Removed});
+    frontend.drain_events(machine);
+    EXPECT_EQ(machine.held_mask(), 0);
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include "platform/frontend/font.h"
 #include "platform/frontend/icon.h"
 #include "platform/frontend/painter.h"
-#include "platform/frontend/picture.h"
 #include "platform/frontend/screenshot.h"
 #include "tests/support/png.h"
 #include "tests/support/temp_dir.h"
@@ -25,11 +24,7 @@ namespace fs = std::filesystem;
 using test_support::read_png;
 
 SurfaceColours rgb_colours() {
-    SurfaceColours colours;
-    colours.lit = LIT_PIXEL;
-    colours.dark = DARK_PIXEL;
-    colours.text = TEXT_PALETTE;
-    return colours;
+    return surface_colours([](uint32_t rgb) { return rgb; });
 }
 
 struct Surface {
@@ -92,8 +87,28 @@ TEST(Layout, OpensAtTheLargestWholeScaleAndFitsEvenCells) {
     EXPECT_EQ(opening_scale(320, 200), 1);
 }
 
-// At 1x the painter draws exactly the picture the window has always shown.
-TEST(Painter, AtOneTimesMatchesTheScreenPixelForPixel) {
+// What the screen shows at pixel (x, y) of its own 640 x 480: a page bit white or black;
+// a text cell's glyph bit in its foreground or background colour (the cursor's underline
+// in the foreground), black bands above and below the 25 rows.
+uint32_t screen_pixel(const Machine& machine, bool cursor_on, int x, int y) {
+    if (machine.mode() == VideoMode::Graphics) {
+        const uint8_t byte = machine.vga().page()[static_cast<size_t>(y * BYTES_PER_ROW + x / 8)];
+        return byte & (0x80 >> (x % 8)) ? LIT_PIXEL : DARK_PIXEL;
+    }
+    if (y < TEXT_TOP || y >= TEXT_TOP + TEXT_ROWS * FONT_HEIGHT) return TEXT_PALETTE[0];
+    const TextScreen& text = machine.text();
+    const int stretch = MAX_TEXT_COLUMNS / text.columns();
+    const int row = (y - TEXT_TOP) / FONT_HEIGHT, line = (y - TEXT_TOP) % FONT_HEIGHT;
+    const int col = x / (FONT_WIDTH * stretch), bit = x % (FONT_WIDTH * stretch) / stretch;
+    const Cell cell = text.cell(row, col);
+    const bool cursor = cursor_on && row == text.cursor_row() && col == text.cursor_col() &&
+                        line >= CURSOR_FIRST_LINE && line <= CURSOR_LAST_LINE;
+    const bool lit = cursor || (FONT_8X16[cell.ch][static_cast<size_t>(line)] & (0x80 >> bit));
+    return TEXT_PALETTE[lit ? cell.attr & 0x0F : cell.attr >> 4];
+}
+
+// At 1x the painter draws exactly the screen, pixel for pixel, in every mode.
+TEST(Painter, AtOneTimesEveryPixelIsTheScreens) {
     Machine machine;
     for (const VideoMode mode : {VideoMode::Text80, VideoMode::Text40, VideoMode::Graphics}) {
         if (mode == VideoMode::Graphics) {
@@ -101,14 +116,16 @@ TEST(Painter, AtOneTimesMatchesTheScreenPixelForPixel) {
         } else {
             fill_text(machine, mode);
         }
-        std::vector<uint32_t> expected(SCREEN_PIXELS);
-        render_screen(machine, std::span<uint32_t, SCREEN_PIXELS>(expected.data(), SCREEN_PIXELS),
-                      true);
         Surface surface(SCREEN_WIDTH, SCREEN_HEIGHT);
         Painter painter(rgb_colours());
         painter.paint(machine, true, fit_layout(SCREEN_WIDTH, SCREEN_HEIGHT), surface.pixels(),
                       true);
-        ASSERT_EQ(surface.data, expected) << static_cast<int>(mode);
+        for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+            for (int x = 0; x < SCREEN_WIDTH; ++x) {
+                ASSERT_EQ(surface.at(x, y), screen_pixel(machine, true, x, y))
+                    << static_cast<int>(mode) << " at " << x << "," << y;
+            }
+        }
     }
 }
 

@@ -1,10 +1,10 @@
-// The picture the window shows for each mode.
+// The picture shown for each mode, as the painter paints it at its own size.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/frontend/font.h"
-#include "platform/frontend/picture.h"
+#include "platform/frontend/painter.h"
 
 namespace platform {
 namespace {
@@ -12,8 +12,9 @@ namespace {
 class Picture : public testing::Test {
   protected:
     uint32_t at(int x, int y, bool cursor_on = false) {
-        render_screen(machine, std::span<uint32_t, SCREEN_PIXELS>(pixels.data(), SCREEN_PIXELS),
-                      cursor_on);
+        Painter painter(surface_colours([](uint32_t rgb) { return rgb; }));
+        painter.paint(machine, cursor_on, fit_layout(SCREEN_WIDTH, SCREEN_HEIGHT),
+                      Pixels{pixels.data(), SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH}, true);
         return pixels[y * SCREEN_WIDTH + x];
     }
     Machine machine;

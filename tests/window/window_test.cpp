@@ -21,7 +21,6 @@
 
 #include "platform/frontend/font.h"
 #include "platform/frontend/painter.h"
-#include "platform/frontend/picture.h"
 #include "tests/support/png.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/x_session.h"
