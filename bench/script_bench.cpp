@@ -38,8 +38,9 @@ void read_all(benchmark::State& state, const std::vector<std::string>& texts) {
 
 void BM_ReadRecordedFlights(benchmark::State& state) {
     std::vector<std::string> texts;
-    for (const char* name : {"orbiment-057", "orbiment-058", "orbiment-059", "orbiment-060",
-                             "orbiment-061", "orbiment-062"}) {
+    for (int slot = 1; slot <= 6; ++slot) {
+        const std::string name =
+            "orbiment-landscape-" + std::to_string(slot) + "-flight-to-the-first-silo";
         texts.push_back(read_text(fs::path(GOLDEN_CASES) / name / "script.txt"));
     }
     read_all(state, texts);
