@@ -6,6 +6,7 @@
 //   orbOpened(name): the program opened that file of the data folder
 //   orbRefusedNow(name, bytes, leaving): the reason a save of the file would be refused,
 //     where the page knows it without asking the storage, or null
+//   orbPausedChanged(paused): the program has paused, or goes on
 //   orbDone(status): called once the program has ended
 // The data folder is /play, in memory: what a run saves reaches the browser's storage
 // through orbKeep, file by file, and nothing else of the folder is ever written back.
@@ -28,6 +29,18 @@ Module['orbShow'] = function (bytes, width, height, top, rows) {
 
 Module['orbSpeaker'] = function (on, frequency) {
   if (Module['speaker']) Module['speaker'](on, frequency);
+};
+
+// The picture has the keyboard while its canvas has the focus in a visible page; without
+// it the program pauses, and the page's own words say so (orbPausedChanged).
+Module['orbHasKeyboard'] = function () {
+  var canvas = Module['canvas'];
+  if (!canvas) return true;
+  return document.visibilityState === 'visible' && document.hasFocus() &&
+         document.activeElement === canvas;
+};
+Module['orbPaused'] = function (paused) {
+  if (Module['orbPausedChanged']) Module['orbPausedChanged'](paused);
 };
 
 // A save: the page stores the file and says when the storage has it. A refusal the page
@@ -66,12 +79,16 @@ Module['orbKeepFile'] = function (name, bytes) {
     };
     timer = setTimeout(wakeNow, ms);
   };
-  Module['orbResting'] = function () {
-    return wakeNow !== null;
-  };
   Module['orbWake'] = function () {
     if (wakeNow) wakeNow();
   };
+  // A paused program goes on as soon as the picture has the keyboard again. (Just after
+  // the event, not inside it: the program is woken with no compiled code on the stack.)
+  function wakeSoon() {
+    setTimeout(Module['orbWake'], 0);
+  }
+  window.addEventListener('focus', wakeSoon, true);
+  document.addEventListener('visibilitychange', wakeSoon);
 
   // Leaving the page closes the program's window: the program is run to its next wait
   // here and now, inside the page's leave event, so that a save starts before the page

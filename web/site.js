@@ -395,45 +395,61 @@ const ORB = (() => {
   }
 
   // The PC speaker as a square wave. Browsers let a page make sound only after the
-  // player has pressed a key or clicked, so `start` is called from those events.
+  // player has pressed a key or clicked, so `start` is called from those events. The audio
+  // rests (the browser's audio thread with it) after a second of silence, and while the
+  // program is paused.
+  const QUIET_MS = 1000;
   function makeSpeaker() {
     let context = null;
     let oscillator = null;
     let gain = null;
     let on = false;
+    let paused = false;
     let frequency = 440;
+    let quiet = 0;
+    function audible() {
+      return on && !paused && frequency < context.sampleRate / 2;
+    }
     function apply() {
       if (!context) return;
-      const now = context.currentTime;
-      const audible = on && frequency < context.sampleRate / 2;
-      if (audible) oscillator.frequency.setValueAtTime(frequency, now);
+      clearTimeout(quiet);
+      if (audible()) {
+        if (context.state === 'suspended') context.resume().catch(() => {});
+        oscillator.frequency.setValueAtTime(frequency, context.currentTime);
+      } else {
+        quiet = setTimeout(() => {
+          if (!audible() && context.state === 'running') context.suspend().catch(() => {});
+        }, paused ? 0 : QUIET_MS);
+      }
       // A glide of a few milliseconds, so that starts and stops do not click.
-      gain.gain.setTargetAtTime(audible ? SPEAKER_LEVEL : 0, now, 0.002);
+      gain.gain.setTargetAtTime(audible() ? SPEAKER_LEVEL : 0, context.currentTime, 0.002);
     }
     return {
       start() {
-        if (!context) {
-          const Context = window.AudioContext || window.webkitAudioContext;
-          if (!Context) return;
-          context = new Context();
-          gain = context.createGain();
-          gain.gain.value = 0;
-          gain.connect(context.destination);
-          oscillator = context.createOscillator();
-          oscillator.type = 'square';
-          oscillator.connect(gain);
-          oscillator.start();
-          apply();
-        }
-        if (context.state === 'suspended') context.resume();
+        if (context) return;
+        const Context = window.AudioContext || window.webkitAudioContext;
+        if (!Context) return;
+        context = new Context();
+        gain = context.createGain();
+        gain.gain.value = 0;
+        gain.connect(context.destination);
+        oscillator = context.createOscillator();
+        oscillator.type = 'square';
+        oscillator.connect(gain);
+        oscillator.start();
+        apply();
       },
       set(isOn, hz) {
         on = isOn;
         if (isOn) frequency = hz;
         apply();
       },
-      get running() {
-        return context !== null && context.state === 'running';
+      pause(isPaused) {
+        paused = isPaused;
+        apply();
+      },
+      get state() {
+        return context ? context.state : 'none';
       },
     };
   }
@@ -447,6 +463,7 @@ const ORB = (() => {
   //   canvas, speaker: where it shows and sounds
   //   started(module): called once it runs
   //   fullScreen(): switches the page between full screen and not (F11, Alt+Enter)
+  //   paused(paused): the program has paused (the picture lost the keyboard), or goes on
   //   saved(name): the storage has a saved file
   //   refused(name, bytes, reason): a save the storage did not take
   // Resolves to { status, files: { path: text or null } }.
@@ -488,6 +505,10 @@ const ORB = (() => {
         speaker: options.speaker ? options.speaker.set : null,
         locateFile,
         orbFullScreen: options.fullScreen || null,
+        orbPausedChanged(paused) {
+          if (options.speaker) options.speaker.pause(paused);
+          if (options.paused) options.paused(paused);
+        },
         orbFiles: { gamedata: data.gamedata, slots, extra: options.files || {} },
         orbOpened(name) {
           if (held.has(name)) read.set(name, held.get(name));
