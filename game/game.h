@@ -24,7 +24,6 @@
 #include "common/timer.h"
 #include "game/ballistics.h"
 #include "game/bombs.h"
-#include "game/collision_test.h"
 #include "game/crash.h"
 #include "game/flight.h"
 #include "game/flow.h"
@@ -34,6 +33,7 @@
 #include "game/landing.h"
 #include "game/landscape_draw.h"
 #include "game/missiles.h"
+#include "game/module_collision.h"
 #include "game/sparks.h"
 #include "game/sprites.h"
 #include "game/stars.h"
@@ -64,15 +64,16 @@ class Game : public platform::Program {
     common::Selector GRAVITY_SELECTOR;
     common::Selector THRUST_SELECTOR;
 
-    // --- the state, one part per subsystem. One list in flow.cpp names every field once,
-    // in the dump's order, with what RESTART sets it to for a new module.
+    // --- the state, one part per subsystem. One list (fields.h) names every field once,
+    // in the dump's order, with what RESTART sets it to for a new module; a test holds it
+    // to every field of the parts below (a new part joins that test's list).
     common::RandomState random;
     common::TuneState tune;
     FlowState flow;
     FrameState frame;
     FlightState flight;
     ViewState view;
-    CollisionTestState collision;
+    ModuleCollisionState collision;
     LandscapeDrawState sweep;
     SpriteState sprite;
     StarState stars;
@@ -91,7 +92,8 @@ class Game : public platform::Program {
     bool LOAD_DATA();
     void game_setup();
     void RESTART();
-    [[noreturn]] void EXIT();
+    // Ends the program with the code: 0 as the game always does, 1 for a failure.
+    [[noreturn]] void EXIT(int code = 0);
     void init_selectors();
     common::Selector& section_selector(int section);
     // Plays one game from its first module to the report card.
@@ -125,11 +127,13 @@ class Game : public platform::Program {
     // --- the view (view.cpp)
     ScreenPosition SCROLL_VIEW(int16_t x, int16_t y);
 
-    // --- the collision test (collision_test.cpp)
+    // --- the collision test (module_collision.cpp)
     void MODULE_COLLISION_TEST();
     // Mended: columns past the landscape's last one hold no outline, rather than whatever
     // the tables hold beyond it.
     bool column_exists(int column) const;
+    // A byte of the module's image at a rotation; the sprites and the stars read it too.
+    uint8_t module_byte(int16_t rotation, int index) const;
 
     // --- landscape rendering (landscape_draw.cpp)
     void UPDATE_LANDSCAPE();
@@ -149,7 +153,6 @@ class Game : public platform::Program {
     void DRAW_FLAMES();
     void ERASE_FLAMES();
     void CLEAR_MODULE_AREA();
-    uint8_t module_byte(int16_t rotation, int index) const;
 
     // --- the star field (stars.cpp)
     void ERASE_STARS();
@@ -192,6 +195,8 @@ class Game : public platform::Program {
     void FREE_UP_GUN(uint16_t record);
     // Destroys the gun at or beside a column, given as twice its number.
     void EXPLODE_GUN(uint16_t column_word);
+
+    // --- the rubble of a destroyed gun (rubble.cpp)
     void MAKE_RUBBLE(uint16_t column_word);
 
     // --- bombs (bombs.cpp)
@@ -222,6 +227,7 @@ class Game : public platform::Program {
     void MAINTAIN_MISSILES();
 
   private:
+    // The game's tunes in its data (frame.cpp).
     common::TuneBank tunes() const;
 };
 

@@ -8,7 +8,9 @@ const ORB = (() => {
   const SLOTS = 6;
   const LANDSCAPE_BYTES = 51040;
   const DESCRIPTION_LENGTH = 76;
-  const SPEAKER_LEVEL = 2400 / 32768;  // as quiet as the desktop window's speaker
+  // The speaker's peak, of full scale: the desktop window's at its default volume, half
+  // of its full -6 dBFS, so -12 dBFS (the page has no volume setting of its own).
+  const SPEAKER_LEVEL = 0.5 * 0.5;
   const PROGRAMS = {
     orbiment: { title: 'orbiment', factory: 'create_orbiment' },
     cragsmith: { title: 'cragsmith', factory: 'create_cragsmith' },
@@ -394,12 +396,14 @@ const ORB = (() => {
     return storePromise;
   }
 
-  // The PC speaker as a square wave. Browsers let a page make sound only after the
-  // player has pressed a key or clicked, so `start` is called from those events. The audio
-  // rests (the browser's audio thread with it) after a second of silence, and while the
-  // program is paused.
+  // The PC speaker as a square wave (the oscillator's own, band-limited and peaking at full
+  // scale before the gain). Browsers let a page make sound only after the player has
+  // pressed a key or clicked, so `start` is called from those events. `makeContext` gives
+  // another audio context (an offline one, to measure what the speaker makes). A live
+  // context rests (the browser's audio thread with it) after a second of silence, and
+  // while the program is paused.
   const QUIET_MS = 1000;
-  function makeSpeaker() {
+  function makeSpeaker(makeContext) {
     let context = null;
     let oscillator = null;
     let gain = null;
@@ -413,10 +417,12 @@ const ORB = (() => {
     function apply() {
       if (!context) return;
       clearTimeout(quiet);
+      // An offline context renders once, as it stands: it neither rests nor wakes.
+      const live = !context.startRendering;
       if (audible()) {
-        if (context.state === 'suspended') context.resume().catch(() => {});
+        if (live && context.state === 'suspended') context.resume().catch(() => {});
         oscillator.frequency.setValueAtTime(frequency, context.currentTime);
-      } else {
+      } else if (live) {
         quiet = setTimeout(() => {
           if (!audible() && context.state === 'running') context.suspend().catch(() => {});
         }, paused ? 0 : QUIET_MS);
@@ -428,8 +434,8 @@ const ORB = (() => {
       start() {
         if (context) return;
         const Context = window.AudioContext || window.webkitAudioContext;
-        if (!Context) return;
-        context = new Context();
+        if (!makeContext && !Context) return;
+        context = makeContext ? makeContext() : new Context();
         gain = context.createGain();
         gain.gain.value = 0;
         gain.connect(context.destination);
@@ -450,6 +456,9 @@ const ORB = (() => {
       },
       get state() {
         return context ? context.state : 'none';
+      },
+      get context() {
+        return context;
       },
     };
   }

@@ -1,17 +1,12 @@
 #include "play_support.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
-#include <thread>
 
 #include "common/landscape_file.h"
 #include "tests/support/dumps.h"
@@ -110,44 +105,6 @@ fs::path data_dir_with(int slot, const std::string& name) {
     fs::copy_file(gamedata_file(), dir / "GAMEDATA");
     fs::copy_file(landscape_file(slot), dir / common::slot_file_name(slot));
     return dir;
-}
-
-Result run_program(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                   const fs::path& cwd, std::chrono::milliseconds limit) {
-    char log_name[] = "/tmp/play_run_XXXXXX";
-    const int log = mkstemp(log_name);
-    Result run;
-    if (log < 0) return run;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-        if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
-        dup2(log, 1);
-        dup2(log, 2);
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    const auto end = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            break;
-        }
-        if (std::chrono::steady_clock::now() >= end) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    close(log);
-    run.output = read_text(log_name);
-    unlink(log_name);
-    return run;
 }
 
 std::map<std::string, long> read_state(const fs::path& path) {

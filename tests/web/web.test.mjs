@@ -977,3 +977,39 @@ test('the game pauses when the picture loses the keyboard or the page is hidden,
     await context.close();
   }
 });
+
+// The page's speaker, rendered offline: a tone of the crash tune's range peaks at the
+// desktop window's default level, -12 dBFS, and a stopped speaker falls silent.
+test('the speaker peaks at -12 dBFS, as the window does at its default volume', async () => {
+  const { context, page } = await openBrowser();
+  try {
+    await page.goto(`${origin}/index.html`);
+    const peaks = await page.evaluate(async () => {
+      const out = [];
+      for (const hz of [70, 262, 1000, 1591]) {
+        const speaker = ORB.makeSpeaker(() => new OfflineAudioContext(1, 24000, 48000));
+        speaker.start();
+        speaker.set(true, hz);
+        const samples = (await speaker.context.startRendering()).getChannelData(0);
+        let peak = 0;
+        for (let i = 4800; i < samples.length; ++i) peak = Math.max(peak, Math.abs(samples[i]));
+        out.push({ hz, dbfs: 20 * Math.log10(peak) });
+      }
+      const quiet = ORB.makeSpeaker(() => new OfflineAudioContext(1, 24000, 48000));
+      quiet.start();
+      quiet.set(false, 440);
+      const silent = (await quiet.context.startRendering()).getChannelData(0);
+      out.push({ hz: 0, dbfs: silent.some((s) => s !== 0) ? 0 : -Infinity });
+      return out;
+    });
+    for (const { hz, dbfs } of peaks) {
+      if (hz === 0) {
+        assert.equal(dbfs, -Infinity, 'a speaker switched off makes no sound');
+      } else {
+        assert.ok(Math.abs(dbfs + 12) < 1.0, `${hz} Hz peaks at ${dbfs.toFixed(1)} dBFS`);
+      }
+    }
+  } finally {
+    await context.close();
+  }
+});

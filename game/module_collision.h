@@ -1,4 +1,5 @@
-// The working values of the module-landscape collision test.
+// The working values of MODULE_COLLISION_TEST, which tells whether the module at a trial
+// position meets the landscape outline.
 #pragma once
 
 #include <array>
@@ -11,7 +12,7 @@ constexpr uint16_t COLLISION_CLEAR = 1;    // no pixel of the module meets the o
 constexpr uint16_t COLLISION_OUTSIDE = 3;  // the trial position is outside the world
 constexpr int OUTSIDE_RIGHT = 633;         // world x from MAX_OFF + this on is outside
 
-struct CollisionTestState {
+struct ModuleCollisionState {
     uint16_t COLLISION_FLAG = 0;  // 1, 3, or twice the column where contact was found
     int16_t MODULE_Y = 0;
     uint8_t ROTATE = 0;
