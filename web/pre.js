@@ -89,6 +89,9 @@ Module['orbKeepFile'] = function (name, bytes) {
   }
   window.addEventListener('focus', wakeSoon, true);
   document.addEventListener('visibilitychange', wakeSoon);
+  // A key wakes the program too, so that it rests as long as it likes between them.
+  window.addEventListener('keydown', wakeSoon, true);
+  window.addEventListener('keyup', wakeSoon, true);
 
   // Leaving the page closes the program's window: the program is run to its next wait
   // here and now, inside the page's leave event, so that a save starts before the page

@@ -80,6 +80,11 @@ constexpr int64_t LEAVE_RUN_MS = 1000;
 // the picture has the keyboard again, or the player leaves.
 constexpr int64_t PAUSE_LOOK_MS = 1000;
 
+// The page wakes the program for every key and for focus, so a rest needs no look at the
+// events: a frame wait is one rest, and a program waiting for a key rests some twenty
+// times a second, its clock at most this far ahead of the real one.
+constexpr int64_t BROWSER_REST_LIMIT_MS = 50;
+constexpr int64_t BROWSER_POLL_LEAD_NS = 50'000'000;
 constexpr std::array<std::string_view, 2> PAUSED_LINES = {"PAUSED", "Click the picture to play on"};
 
 // The canvas's pixels hold their bytes in the order red, green, blue, alpha.
@@ -109,6 +114,8 @@ class BrowserScreen final : public PacedFrontend {
     void pause(Machine& machine);
     void toggle_full_screen() override;
     void rest(Machine& machine, int64_t ms) override;
+    int64_t rest_limit_ms() const override { return BROWSER_REST_LIMIT_MS; }
+    int64_t poll_lead_ns() const override { return BROWSER_POLL_LEAD_NS; }
 
     static EM_BOOL on_key_down(int type, const EmscriptenKeyboardEvent* event, void* self);
     static EM_BOOL on_key_up(int type, const EmscriptenKeyboardEvent* event, void* self);

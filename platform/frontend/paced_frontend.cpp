@@ -178,7 +178,7 @@ void PacedFrontend::key_poll(Machine& machine, uint64_t tick) {
 }
 
 void PacedFrontend::sleep_until(Machine& machine, uint64_t tick, bool frame) {
-    const int64_t least = frame ? FRAME_SLACK_NS : POLL_LEAD_NS;
+    const int64_t least = frame ? FRAME_SLACK_NS : poll_lead_ns();
     for (;;) {
         const int64_t now = real_ns();
         // A program that waits for a key in a loop of polls never reaches a frame wait;
@@ -194,7 +194,7 @@ void PacedFrontend::sleep_until(Machine& machine, uint64_t tick, bool frame) {
             return;
         }
         drain_events(machine);
-        rest(machine, std::min<int64_t>(wait / 1'000'000, MAX_SLEEP_CHUNK_MS));
+        rest(machine, std::min<int64_t>(wait / 1'000'000, rest_limit_ms()));
         // Keys that came while it slept go in at the time they came.
         pass_typed(machine);
     }

@@ -122,8 +122,13 @@ class PacedFrontend : public Frontend {
     virtual void screenshot() {}
     // After the events and the held keys have been passed on.
     virtual void events_taken(Machine& /*machine*/) {}
-    // Sleeps for up to `ms` milliseconds (0 to MAX_SLEEP_CHUNK_MS), waking for events.
+    // Sleeps for up to `ms` milliseconds (0 to rest_limit_ms()), waking for events.
     virtual void rest(Machine& machine, int64_t ms) = 0;
+    // The longest rest, and how far a run of key polls gets ahead of the real clock before
+    // it rests. A frontend whose events end its rests at once (the browser page) rests
+    // longer, and so wakes far less often.
+    virtual int64_t rest_limit_ms() const { return MAX_SLEEP_CHUNK_MS; }
+    virtual int64_t poll_lead_ns() const { return POLL_LEAD_NS; }
 
     // --- for the frontend
     // Whether the program reads held keys (so bindings apply), and the player's bindings.
