@@ -81,10 +81,10 @@ constexpr int64_t LEAVE_RUN_MS = 1000;
 constexpr int64_t PAUSE_LOOK_MS = 1000;
 
 // The page wakes the program for every key and for focus, so a rest needs no look at the
-// events: a frame wait is one rest, and a program waiting for a key rests some twenty
-// times a second, its clock at most this far ahead of the real one.
-constexpr int64_t BROWSER_REST_LIMIT_MS = 50;
-constexpr int64_t BROWSER_POLL_LEAD_NS = 50'000'000;
+// events: a frame wait is one rest, and a program waiting for a key wakes only for the
+// text cursor's blink, its clock at most this far ahead of the real one.
+constexpr int64_t BROWSER_REST_LIMIT_MS = 250;
+constexpr int64_t BROWSER_POLL_LEAD_NS = 250'000'000;
 constexpr std::array<std::string_view, 2> PAUSED_LINES = {"PAUSED", "Click the picture to play on"};
 
 // The canvas's pixels hold their bytes in the order red, green, blue, alpha.

@@ -63,6 +63,8 @@ class KeyRepeat {
     // stall (suspended, say) only one.
     int due(int64_t now_ns);
     const std::vector<uint8_t>& bytes() const { return bytes_; }
+    // When the next repeat is due by the real clock, or -1 when no key repeats.
+    int64_t next_ns() const;
 
   private:
     bool own_ = false;
@@ -140,12 +142,13 @@ class PacedFrontend : public Frontend {
     void pad_changed(const PadChange& change);
     // The keyboard has gone elsewhere: keys let go meanwhile never report it.
     void focus_lost();
-    // Types what the events have brought since the last look.
-    void pass_typed(Machine& machine);
+    // Types what the events have brought since the last look; whether there was any.
+    bool pass_typed(Machine& machine);
     // Shows the screen with the cursor in its blink's phase by the real clock.
     void show(const Machine& machine);
-    // Takes the events, types the repeats due and passes the held keys on.
-    void drain_events(Machine& machine);
+    // Takes the events, types the repeats due and passes the held keys on; whether any key
+    // was typed or held keys changed.
+    bool drain_events(Machine& machine);
     bool cursor_on() const { return cursor_on_; }
     // The clock goes on from where it stands, paced afresh from now.
     void restart_pacing() { pacer_ = Pacer{}; }
@@ -156,6 +159,9 @@ class PacedFrontend : public Frontend {
   private:
     void pump(Machine& machine);
     void sleep_until(Machine& machine, uint64_t tick, bool frame);
+    // How long to rest, waiting `wait_ns`: no longer than the frontend's longest rest, nor
+    // past a change that comes by the real clock alone.
+    int64_t rest_ms(int64_t wait_ns, int64_t now_ns) const;
     InputContext input_context() const { return platform::input_context(held_keys_, mode_); }
 
     bool held_keys_ = false;  // the program reads held keys: bindings apply
