@@ -20,7 +20,9 @@ Module['orbShow'] = function (bytes, width, height, top, rows) {
   if (!Module.orbContext || canvas.width !== width || canvas.height !== height) {
     canvas.width = width;
     canvas.height = height;
-    Module.orbContext = canvas.getContext('2d');
+    // Desynchronized: a change goes to the screen without a frame of the whole page,
+    // which costs the browser far more than the change itself.
+    Module.orbContext = canvas.getContext('2d', { desynchronized: true });
     Module.orbImage = Module.orbContext.createImageData(width, height);
   }
   Module.orbImage.data.set(bytes, top * width * 4);
