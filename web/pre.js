@@ -33,13 +33,15 @@ Module['orbSpeaker'] = function (on, frequency) {
   if (Module['speaker']) Module['speaker'](on, frequency);
 };
 
-// The picture has the keyboard while its canvas has the focus in a visible page; without
-// it the program pauses, and the page's own words say so (orbPausedChanged).
+// The picture has the keyboard while its canvas has the focus in a visible page, or the
+// touch buttons' text field has it (it brings up the device's keyboard for the picture);
+// without it the program pauses, and the page's own words say so (orbPausedChanged).
 Module['orbHasKeyboard'] = function () {
   var canvas = Module['canvas'];
   if (!canvas) return true;
+  var active = document.activeElement;
   return document.visibilityState === 'visible' && document.hasFocus() &&
-         document.activeElement === canvas;
+         (active === canvas || (active !== null && active.id === 'touch-typing'));
 };
 Module['orbPaused'] = function (paused) {
   if (Module['orbPausedChanged']) Module['orbPausedChanged'](paused);
@@ -91,9 +93,11 @@ Module['orbKeepFile'] = function (name, bytes) {
   }
   window.addEventListener('focus', wakeSoon, true);
   document.addEventListener('visibilitychange', wakeSoon);
-  // A key wakes the program too, so that it rests as long as it likes between them.
-  window.addEventListener('keydown', wakeSoon, true);
-  window.addEventListener('keyup', wakeSoon, true);
+  // A key, a touch button or a character of the device's keyboard wakes the program too,
+  // so that it rests as long as it likes between them.
+  ['keydown', 'keyup', 'pointerdown', 'pointerup', 'pointercancel', 'input'].forEach(function (type) {
+    window.addEventListener(type, wakeSoon, true);
+  });
 
   // Leaving the page closes the program's window: the program is run to its next wait
   // here and now, inside the page's leave event, so that a save starts before the page

@@ -432,17 +432,22 @@ const ORB = (() => {
     }
     return {
       start() {
-        if (context) return;
-        const Context = window.AudioContext || window.webkitAudioContext;
-        if (!makeContext && !Context) return;
-        context = makeContext ? makeContext() : new Context();
-        gain = context.createGain();
-        gain.gain.value = 0;
-        gain.connect(context.destination);
-        oscillator = context.createOscillator();
-        oscillator.type = 'square';
-        oscillator.connect(gain);
-        oscillator.start();
+        if (!context) {
+          const Context = window.AudioContext || window.webkitAudioContext;
+          if (!makeContext && !Context) return;
+          context = makeContext ? makeContext() : new Context();
+          gain = context.createGain();
+          gain.gain.value = 0;
+          gain.connect(context.destination);
+          oscillator = context.createOscillator();
+          oscillator.type = 'square';
+          oscillator.connect(gain);
+          oscillator.start();
+        }
+        // A context the browser held back until now may start; silent, it rests again.
+        if (!context.startRendering && context.state === 'suspended') {
+          context.resume().catch(() => {});
+        }
         apply();
       },
       set(isOn, hz) {

@@ -140,6 +140,8 @@ class PacedFrontend : public Frontend {
     void key_pressed(const KeyPress& key);
     void key_released(std::string_view code);
     void pad_changed(const PadChange& change);
+    // A control that names its action (a touch button) went down or up.
+    void action_changed(Action action, bool down);
     // The keyboard has gone elsewhere: keys let go meanwhile never report it.
     void focus_lost();
     // Types what the events have brought since the last look; whether there was any.
@@ -150,6 +152,8 @@ class PacedFrontend : public Frontend {
     // was typed or held keys changed.
     bool drain_events(Machine& machine);
     bool cursor_on() const { return cursor_on_; }
+    // Where the player is, by what the program last showed.
+    InputContext input_context() const { return platform::input_context(held_keys_, mode_); }
     // The clock goes on from where it stands, paced afresh from now.
     void restart_pacing() { pacer_ = Pacer{}; }
     // The program's clock stands still (the window has lost the focus): keys type and
@@ -162,7 +166,6 @@ class PacedFrontend : public Frontend {
     // How long to rest, waiting `wait_ns`: no longer than the frontend's longest rest, nor
     // past a change that comes by the real clock alone.
     int64_t rest_ms(int64_t wait_ns, int64_t now_ns) const;
-    InputContext input_context() const { return platform::input_context(held_keys_, mode_); }
 
     bool held_keys_ = false;  // the program reads held keys: bindings apply
     Controls controls_;
