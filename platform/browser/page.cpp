@@ -104,7 +104,15 @@ class BrowserScreen final : public PacedFrontend, PageControls {
     DataDir::Keeper file_keeper() override;
 
   private:
-    void control_action(Action action, bool down) override { action_changed(action, down); }
+    void control_action(Action action, bool down) override {
+        back_on_picture();
+        action_changed(action, down);
+    }
+    // A key or touch button on the picture goes on at once, before the paused program has
+    // looked.
+    void back_on_picture() {
+        if (paused_ && page_has_keyboard() != 0) paused_ = false;
+    }
     void control_key(std::string_view code, std::string_view key, bool down) override;
     int64_t real_ns() const override {
         return static_cast<int64_t>(emscripten_get_now() * 1e6) + skipped_ns_;
@@ -160,8 +168,7 @@ BrowserScreen::~BrowserScreen() {
 // own use of it (scrolling, find, reload...) from happening while the game has focus.
 EM_BOOL BrowserScreen::on_key_down(int, const EmscriptenKeyboardEvent* event, void* self) {
     auto* screen = static_cast<BrowserScreen*>(self);
-    // A key on the picture goes on at once, before the paused program has looked.
-    if (screen->paused_ && page_has_keyboard() != 0) screen->paused_ = false;
+    screen->back_on_picture();
     KeyPress press;
     press.code = event->code;
     press.repeat = event->repeat;
@@ -246,6 +253,7 @@ void BrowserScreen::pause(Machine& machine) {
 // A key of the page's touch buttons or of the device's on-screen keyboard, pressed as the
 // keyboard's keys are.
 void BrowserScreen::control_key(std::string_view code, std::string_view key, bool down) {
+    back_on_picture();
     if (!down) {
         key_released(code);
         return;
