@@ -12,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
 namespace golden {
@@ -91,9 +92,9 @@ const std::vector<std::string>& dump_names() {
 }
 
 std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path.string());
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!std::ifstream(path, std::ios::binary))
+        throw std::runtime_error("cannot read " + path.string());
+    return test_support::read_text(path);
 }
 
 std::vector<fs::path> cases(const fs::path& root) {

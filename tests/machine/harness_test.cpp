@@ -9,18 +9,14 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using test_support::read_text;
 
 class Harness : public ::testing::Test {
   protected:
@@ -37,8 +33,8 @@ class Harness : public ::testing::Test {
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    std::string state() { return slurp(dir / "state.txt"); }
-    std::string errors() { return slurp(dir / "errors.txt"); }
+    std::string state() { return read_text(dir / "state.txt"); }
+    std::string errors() { return read_text(dir / "errors.txt"); }
 
     test_support::TempDir temp_{"harness"};
     const fs::path& dir = temp_.path();
@@ -69,14 +65,14 @@ TEST_F(Harness, AUsedUpScriptStopsAtTheNextTickWithStatus3) {
 
 TEST_F(Harness, TextTypesTheRestOfTheLine) {
     EXPECT_EQ(run("text a #b\nwait 5\n"), 3);
-    const std::string screen = slurp(dir / "screen");
+    const std::string screen = read_text(dir / "screen");
     EXPECT_EQ(screen.substr(0, 13), "harness probe");
     EXPECT_NE(state().find("key@0=97 key@1=32 key@2=35 key@3=98 "), std::string::npos);
 }
 
 TEST_F(Harness, TextScreenDumpHasRowsThenAttributes) {
     EXPECT_EQ(run("key q\n"), 0);
-    const std::string screen = slurp(dir / "screen");
+    const std::string screen = read_text(dir / "screen");
     std::istringstream lines(screen);
     std::string line;
     std::getline(lines, line);
@@ -90,7 +86,7 @@ TEST_F(Harness, TextScreenDumpHasRowsThenAttributes) {
 
 TEST_F(Harness, GraphicsDumpIsAPbmWithLitPixelsWhite) {
     EXPECT_EQ(run("key g q\nwait 2\n"), 0);
-    const std::string pbm = slurp(dir / "screen");
+    const std::string pbm = read_text(dir / "screen");
     const std::string header = "P4\n640 480\n";
     ASSERT_EQ(pbm.size(), header.size() + 38400);
     EXPECT_EQ(pbm.substr(0, header.size()), header);
@@ -103,7 +99,7 @@ TEST_F(Harness, SoundLogHasEachSpeakerChangeOnTheVirtualClock) {
     EXPECT_EQ(run("key t\nwait 2\nkey o\nwait 1\nkey b\nwait 6\nkey q\n",
                   "--sound-log " + (dir / "sound.txt").string()),
               0);
-    EXPECT_EQ(slurp(dir / "sound.txt"), "0 on 1000\n65536 off\n98304 on 1331\n229376 off\n");
+    EXPECT_EQ(read_text(dir / "sound.txt"), "0 on 1000\n65536 off\n98304 on 1331\n229376 off\n");
 }
 
 TEST_F(Harness, ExitStatusOfTheProgramComesThrough) {
@@ -149,10 +145,10 @@ TEST_F(Harness, ARecordedRunReplaysToTheSameDumps) {
                   "--record " + (dir / "recorded.txt").string()),
               0);
     const std::string first_state = state();
-    const std::string first_screen = slurp(dir / "screen");
-    ASSERT_EQ(run(slurp(dir / "recorded.txt")), 0);
+    const std::string first_screen = read_text(dir / "screen");
+    ASSERT_EQ(run(read_text(dir / "recorded.txt")), 0);
     EXPECT_EQ(state(), first_state);
-    EXPECT_EQ(slurp(dir / "screen"), first_screen);
+    EXPECT_EQ(read_text(dir / "screen"), first_screen);
 }
 
 }  // namespace

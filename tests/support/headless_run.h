@@ -9,11 +9,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 
 #include "tests/support/dumps.h"
+#include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
 namespace test_support {
@@ -21,10 +21,7 @@ namespace test_support {
 // Returns the exit status, or -1 when the program did not exit by itself.
 inline int run_headless(const std::string& program, const std::filesystem::path& data_dir,
                         const std::string& script, const std::filesystem::path& out_dir) {
-    {
-        std::ofstream out(out_dir / "script.txt");
-        out << script;
-    }
+    write_text(out_dir / "script.txt", script);
     const auto quoted = [](const std::filesystem::path& path) { return "'" + path.string() + "'"; };
     const std::string command =
         quoted(program) + " --headless --data " + quoted(data_dir) + " --input " +

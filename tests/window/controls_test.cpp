@@ -12,6 +12,7 @@
 
 #include "platform/frontend/settings.h"
 #include "platform/pc/script.h"
+#include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
 namespace platform {
@@ -20,12 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using test_support::read_text;
 
 Settings parse(const std::string& text, std::vector<std::string>& problems) {
     return parse_settings(text, "settings.conf", problems);
@@ -175,7 +171,7 @@ TEST(SettingsFile, MissingGivesTheDefaultsAndIsWrittenWithComments) {
 
     // The file written reads back as the defaults, and every setting line has a comment
     // above it.
-    const std::string text = read_file(path);
+    const std::string text = read_text(path);
     ASSERT_FALSE(text.empty());
     std::vector<std::string> problems;
     const Settings again = parse(text, problems);
@@ -201,7 +197,7 @@ TEST(SettingsFile, MissingGivesTheDefaultsAndIsWrittenWithComments) {
     const auto written = fs::last_write_time(path);
     load_settings(path, errors);
     make_settings_file(path, errors);
-    EXPECT_EQ(read_file(path), text);
+    EXPECT_EQ(read_text(path), text);
     EXPECT_EQ(fs::last_write_time(path), written);
 }
 
@@ -304,19 +300,19 @@ TEST(SettingsFile, AChangeRewritesOnlyItsOwnLine) {
     const Settings before = load_settings(path, errors);
     EXPECT_NE(errors.str().find(path.string() + ":4: expected a setting"), std::string::npos)
         << errors.str();
-    EXPECT_EQ(read_file(path), mine) << "reading never writes";
+    EXPECT_EQ(read_text(path), mine) << "reading never writes";
 
     // The last line of a setting is the one in force, and the one rewritten.
     ASSERT_TRUE(save_setting(path, "fullscreen", setting_text(!before.fullscreen), errors));
     std::string expected = mine;
     expected.replace(expected.rfind("fullscreen = no"), 15, "fullscreen = yes");
-    EXPECT_EQ(read_file(path), expected);
+    EXPECT_EQ(read_text(path), expected);
     std::vector<std::string> problems;
-    EXPECT_TRUE(parse(read_file(path), problems).fullscreen);
+    EXPECT_TRUE(parse(read_text(path), problems).fullscreen);
 
     // A setting with no line of its own gets one at the end.
     ASSERT_TRUE(save_setting(path, "sound", "off", errors));
-    EXPECT_EQ(read_file(path), expected + "\nsound = off\n");
+    EXPECT_EQ(read_text(path), expected + "\nsound = off\n");
     // Nothing is left beside the file.
     int files = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir)) ++files;
