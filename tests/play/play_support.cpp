@@ -1,20 +1,15 @@
 #include "play_support.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
-#include <thread>
 
 #include "common/landscape_file.h"
 #include "tests/support/dumps.h"
+#include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 #include "tools/mklandscapes/designs.h"
 
@@ -101,33 +96,11 @@ Result run_program(const std::vector<std::string>& args, const std::vector<std::
     const int log = mkstemp(log_name);
     Result run;
     if (log < 0) return run;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-        if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
-        dup2(log, 1);
-        dup2(log, 2);
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    const auto end = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            break;
-        }
-        if (std::chrono::steady_clock::now() >= end) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
     close(log);
+    {
+        test_support::Child child(args, env, log_name, -1, cwd);
+        run.status = child.wait(limit);
+    }  // stopped here if it ran out of time
     run.output = read_text(log_name);
     unlink(log_name);
     return run;
