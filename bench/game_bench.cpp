@@ -1,7 +1,8 @@
 // The whole game, headless: the six recorded flights of the replay tests (one on each
 // default landscape, menus, flight, landing and the end of the run), played one after
 // another as the program plays them, on the virtual clock. Together they are about 8,300
-// frames; the figure is for all six.
+// frames; the first figure is for all six, the next ones for each flight alone, with how
+// many times faster than real time it plays.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -80,9 +81,9 @@ int play(const Flight& flight, const fs::path& data) {
     return 0;
 }
 
-void BM_WholeHeadlessGame(benchmark::State& state) {
-    std::vector<Flight> flights;
-    for (const char* name : FLIGHTS) flights.push_back(load(fs::path(GOLDEN_CASES) / name));
+// Plays the flights one after another in each of the state's iterations, each from a fresh
+// data folder made while the clock is stopped.
+void play_flights(benchmark::State& state, const std::vector<Flight>& flights) {
     std::string pattern = (fs::temp_directory_path() / "orbiment-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         state.SkipWithError("cannot make a temporary folder");
@@ -99,6 +100,25 @@ void BM_WholeHeadlessGame(benchmark::State& state) {
     }
     fs::remove_all(root);
 }
+
+void BM_WholeHeadlessGame(benchmark::State& state) {
+    std::vector<Flight> flights;
+    for (const char* name : FLIGHTS) flights.push_back(load(fs::path(GOLDEN_CASES) / name));
+    play_flights(state, flights);
+}
 BENCHMARK(BM_WholeHeadlessGame)->Unit(benchmark::kMillisecond);
+
+// One flight, on the landscape the argument numbers (0 to 5). times_real_time is the game
+// time its script covers over the processor time it took to play.
+void BM_HeadlessFlight(benchmark::State& state) {
+    const char* name = FLIGHTS[state.range(0)];
+    const std::vector<Flight> flight{load(fs::path(GOLDEN_CASES) / name)};
+    play_flights(state, flight);
+    state.SetLabel(flight[0].files.back().first);
+    const double seconds = static_cast<double>(flight[0].script.end_tick) / platform::TIMER_HZ;
+    state.counters["times_real_time"] = benchmark::Counter(
+        seconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_HeadlessFlight)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

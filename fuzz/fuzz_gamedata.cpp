@@ -51,15 +51,17 @@ const std::vector<uint8_t>& built_gamedata() {
 }
 
 // The option menu taken as it stands, then a flight: thrust, turns, bombs, a shot of
-// sound toggling and a pause, a crash likely on the way, and the report card.
+// sound toggling and a pause, the report card and the menu again. About 150 frames: the
+// events come close together, so that each input is played in well under a tenth of a
+// second and the fuzzer tries some twenty inputs a second.
 const platform::Script& flight_script() {
     static const platform::Script script = [] {
         std::istringstream text(
-            "wait 5\nkey <Enter>\nwait 5\nkey <Enter>\nwait 5\nkey <Enter>\nwait 5\n"
-            "key <Enter>\nwait 20\nhold RALT\nwait 40\nhold LCTRL\nwait 6\nrelease LCTRL\n"
-            "hold RCTRL\nwait 30\nrelease RALT RCTRL\nkey s\nwait 60\nhold LALT\nwait 8\n"
-            "release LALT\nkey p\nwait 3\nkey p\nwait 120\nhold RALT RCTRL\nwait 20\n"
-            "release RALT RCTRL\nwait 40\nkey q\nwait 30\nkey <Enter>\nwait 10\n");
+            "key <Enter>\nwait 1\nkey <Enter>\nwait 1\nkey <Enter>\nwait 1\nkey <Enter>\n"
+            "wait 5\nhold RALT\nwait 20\nhold LCTRL\nwait 4\nrelease LCTRL\nhold RCTRL\n"
+            "wait 12\nrelease RALT RCTRL\nkey s\nwait 15\nhold LALT\nwait 5\nrelease LALT\n"
+            "key p\nwait 2\nkey p\nwait 30\nhold RALT RCTRL\nwait 10\nrelease RALT RCTRL\n"
+            "wait 15\nkey q\nwait 20\nkey <Enter>\nwait 3\n");
         std::string error;
         auto parsed = platform::parse_script(text, error);
         if (!parsed) std::abort();

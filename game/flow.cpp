@@ -1,5 +1,6 @@
 // The program's path: start-up, the option menu, loading the landscape, the game set-up,
 // each module's RESTART, the report card, and EXIT.
+#include <iostream>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -27,8 +28,13 @@ Game::Game(platform::Machine& machine_) : machine(machine_), vga(machine_.vga())
 
 void Game::run() {
     if (!data.load(machine.data())) {
-        common::ERROR_MESSAGE(machine, random, STARTUP_ERROR_RECORD);
-        EXIT();
+        // Mended: the failure is told on standard error too, names the folder and --data,
+        // and ends with 1, where the game's own text named neither and the exit said 0.
+        const std::string folder = shown_folder(machine.data().path());
+        std::cerr << "orbiment: " << startup_error_line(folder) << "\n";
+        common::ERROR_MESSAGE(machine, random,
+                              common::make_text_record(startup_error_text(folder)));
+        EXIT(1);
     }
     for (;;) {
         if (!NEW_GAME()) EXIT();
@@ -134,10 +140,10 @@ void Game::RESTART() {
     UPDATE_LANDSCAPE();
 }
 
-void Game::EXIT() {
+void Game::EXIT(int code) {
     vga.set_bit_mask(0xFF);
     machine.set_mode(platform::VideoMode::Text80);
-    machine.exit_program(0);
+    machine.exit_program(code);
 }
 
 void Game::dump_state(std::ostream& out) const {

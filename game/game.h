@@ -92,7 +92,8 @@ class Game : public platform::Program {
     bool LOAD_DATA();
     void game_setup();
     void RESTART();
-    [[noreturn]] void EXIT();
+    // Ends the program with the code: 0 as the game always does, 1 for a failure.
+    [[noreturn]] void EXIT(int code = 0);
     void init_selectors();
     common::Selector& section_selector(int section);
     // Plays one game from its first module to the report card.

@@ -4,6 +4,26 @@
 
 namespace game {
 
+std::string startup_error_text(std::string_view folder) {
+    return "The game data file GAMEDATA is missing or cannot be read in the folder\r\n" +
+           std::string(folder) +
+           "\r\nStart the game with --data DIR to name the folder that holds it. Press any key.";
+}
+
+std::string startup_error_line(std::string_view folder) {
+    return "the game data file GAMEDATA is missing or cannot be read in the folder " +
+           std::string(folder) +
+           "; start the game with --data DIR to name the folder that holds it";
+}
+
+std::string shown_folder(const std::filesystem::path& dir) {
+    std::error_code ec;
+    const std::filesystem::path whole = std::filesystem::absolute(dir, ec);
+    std::string shown = (ec ? dir : whole).lexically_normal().string();
+    if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+    return shown;
+}
+
 bool GameData::load(const platform::DataDir& dir) {
     const auto bytes_read = dir.read(GAMEDATA_NAME, GAMEDATA_SIZE);
     if (!bytes_read) return false;

@@ -7,7 +7,9 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,21 +19,14 @@
 
 namespace game {
 
-// Shown with ERROR_MESSAGE when GAMEDATA cannot be opened; the program carries it itself
-// because the file's own texts are not there to use.
-constexpr std::string_view STARTUP_ERROR_TEXT =
-    "The game data file GAMEDATA is missing or cannot be read. Press any key.";
-
-// The same text as a text record (count word, then the characters).
-constexpr auto STARTUP_ERROR_RECORD = [] {
-    std::array<uint8_t, 2 + STARTUP_ERROR_TEXT.size()> record{};
-    record[0] = static_cast<uint8_t>(STARTUP_ERROR_TEXT.size() & 0xFF);
-    record[1] = static_cast<uint8_t>(STARTUP_ERROR_TEXT.size() >> 8);
-    for (size_t i = 0; i < STARTUP_ERROR_TEXT.size(); ++i) {
-        record[2 + i] = static_cast<uint8_t>(STARTUP_ERROR_TEXT[i]);
-    }
-    return record;
-}();
+// The start-up error, shown with ERROR_MESSAGE when GAMEDATA cannot be opened; the program
+// carries it itself because the file's own texts are not there to use. It names the folder
+// looked in and the option that names another: three lines from the top row.
+std::string startup_error_text(std::string_view folder);
+// The same, one line, for standard error.
+std::string startup_error_line(std::string_view folder);
+// The data folder as the player should read it: whole, from the root.
+std::string shown_folder(const std::filesystem::path& dir);
 
 constexpr std::string_view GAMEDATA_NAME = "GAMEDATA";
 

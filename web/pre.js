@@ -1,9 +1,16 @@
 // Runs inside each program's module: the hooks the browser backend calls, and the files a
-// run finds in its data folder. The page passes in:
-//   orbFiles: { persist, gamedata, defaults: {name: bytes}, extra: {path: text or bytes} }
-//   orbDone(status): called once the program has ended and its files are stored
-// The data folder is /play. With `persist`, it lives in the browser's IndexedDB, so the
-// landscapes drawn in the editor are still there after a reload.
+// run finds in its data folder. The page (site.js) passes in:
+//   orbFiles: { gamedata, slots: {name: bytes}, extra: {path: text or bytes} }
+//   orbKeep(name, bytes): stores a saved file; a promise of null, or of the reason it
+//     was refused
+//   orbOpened(name): the program opened that file of the data folder
+//   orbRefusedNow(name, bytes, leaving): the reason a save of the file would be refused,
+//     where the page knows it without asking the storage, or null
+//   orbDone(status): called once the program has ended
+// The data folder is /play, in memory: what a run saves reaches the browser's storage
+// through orbKeep, file by file, and nothing else of the folder is ever written back.
+
+Module['orbFolder'] = '/play';
 
 // The rows from `top` on, `rows` of them, of a width x height picture: only what changed.
 Module['orbShow'] = function (bytes, width, height, top, rows) {
@@ -23,33 +30,84 @@ Module['orbSpeaker'] = function (on, frequency) {
   if (Module['speaker']) Module['speaker'](on, frequency);
 };
 
-// Writes the page's changes of the data folder to IndexedDB.
-Module['orbSync'] = function (done) {
-  var files = Module['orbFiles'] || {};
-  if (!files.persist) {
-    if (done) done(null);
-    return;
-  }
-  FS.syncfs(false, function (err) {
-    if (done) done(err || null);
+// A save: the page stores the file and says when the storage has it. A refusal the page
+// can tell at once (orbRefusedNow) comes at once.
+Module['orbLeaving'] = false;
+Module['orbKeepRefused'] = function (name, bytes) {
+  return Module['orbRefusedNow'] ? Module['orbRefusedNow'](name, bytes, Module['orbLeaving']) : null;
+};
+Module['orbKeeping'] = 0;
+Module['orbKeepFile'] = function (name, bytes) {
+  if (!Module['orbKeep']) return Promise.resolve(null);
+  ++Module['orbKeeping'];
+  return Module['orbKeep'](name, bytes).then(function (why) {
+    --Module['orbKeeping'];
+    return why;
+  }, function (e) {
+    --Module['orbKeeping'];
+    return 'the browser\'s storage failed: ' + e;
   });
 };
 
-Module['orbFolder'] = '/play';
-
 (function () {
+  // The program's rests: a timer wakes it, or the page does sooner.
+  var wakeNow = null;
+  Module['orbRest'] = function (ms, wake) {
+    var timer = 0;
+    var woken = false;
+    wakeNow = function () {
+      if (woken) return;
+      woken = true;
+      wakeNow = null;
+      clearTimeout(timer);
+      // As the runtime's own timers do: the program's end, should it come now, is handled
+      // here.
+      callUserCallback(wake);
+    };
+    timer = setTimeout(wakeNow, ms);
+  };
+  Module['orbResting'] = function () {
+    return wakeNow !== null;
+  };
+  Module['orbWake'] = function () {
+    if (wakeNow) wakeNow();
+  };
+
+  // Leaving the page closes the program's window: the program is run to its next wait
+  // here and now, inside the page's leave event, so that a save starts before the page
+  // goes. Returns true when the program holds work it could not save (the page then asks
+  // the browser's own question about leaving).
+  var leaving = false;
+  var leaveRefused = false;
+  Module['orbTakeLeave'] = function () {
+    var was = leaving;
+    leaving = false;
+    return was;
+  };
+  Module['orbLeaveRefused'] = function () {
+    leaveRefused = true;
+  };
+  Module['orbLeave'] = function () {
+    if (finished || !wakeNow) return false;
+    leaving = true;
+    leaveRefused = false;
+    Module['orbLeaving'] = true;
+    try {
+      wakeNow();
+    } finally {
+      Module['orbLeaving'] = false;
+    }
+    return leaveRefused;
+  };
+
   function fill() {
     var files = Module['orbFiles'] || {};
     var folder = Module['orbFolder'];
-    var present = {};
-    FS.readdir(folder).forEach(function (name) {
-      present[name.toLowerCase()] = true;
-    });
+    FS.mkdir(folder);
     if (files.gamedata) FS.writeFile(folder + '/GAMEDATA', files.gamedata);
-    // A default landscape never replaces one already there, in any case of its name.
-    var defaults = files.defaults || {};
-    Object.keys(defaults).forEach(function (name) {
-      if (!present[name.toLowerCase()]) FS.writeFile(folder + '/' + name, defaults[name]);
+    var slots = files.slots || {};
+    Object.keys(slots).forEach(function (name) {
+      FS.writeFile(folder + '/' + name, slots[name]);
     });
     var extra = files.extra || {};
     Object.keys(extra).forEach(function (path) {
@@ -57,33 +115,27 @@ Module['orbFolder'] = '/play';
       if (dir) FS.mkdirTree(dir);
       FS.writeFile(path, extra[path]);
     });
+    // The page learns which version of a file the program has read, so a save can be
+    // refused when another tab changed the file since.
+    var open = FS.open;
+    FS.open = function (path) {
+      if (typeof path === 'string' && Module['orbOpened']) {
+        var prefix = folder + '/';
+        var name = path.startsWith(prefix) ? path.substring(prefix.length) : '';
+        if (name && name.indexOf('/') < 0) Module['orbOpened'](name.toLowerCase());
+      }
+      return open.apply(this, arguments);
+    };
   }
 
   Module['preRun'] = [].concat(Module['preRun'] || []);
-  Module['preRun'].push(function () {
-    var files = Module['orbFiles'] || {};
-    FS.mkdir(Module['orbFolder']);
-    if (!files.persist) {
-      fill();
-      return;
-    }
-    FS.mount(IDBFS, {}, Module['orbFolder']);
-    addRunDependency('orb-store');
-    FS.syncfs(true, function (err) {
-      if (err) console.warn('the browser storage could not be read: ' + err);
-      fill();
-      removeRunDependency('orb-store');
-    });
-  });
+  Module['preRun'].push(fill);
 
   var finished = false;
   function finish(status) {
     if (finished) return;
     finished = true;
-    Module['orbSync'](function (err) {
-      if (err) console.warn('the browser storage could not be written: ' + err);
-      if (Module['orbDone']) Module['orbDone'](status);
-    });
+    if (Module['orbDone']) Module['orbDone'](status);
   }
   Module['onExit'] = finish;
   Module['onAbort'] = function (what) {

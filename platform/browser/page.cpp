@@ -1,13 +1,14 @@
 // The browser backend: the screen drawn into the page's canvas, the keyboard from the
-// canvas's key events, the speaker through Web Audio, and the virtual clock paced against
-// the browser's own. The program's waits hand control back to the browser (Asyncify's
-// emscripten_sleep), so the page stays alive while the program runs as it always does.
-// The only file that talks to the browser; the page's script (web/) gives the hooks
-// called here.
+// canvas's key events, the speaker through Web Audio, saves kept in the browser's storage,
+// and the virtual clock paced against the browser's own. The program's waits hand control
+// back to the browser (Asyncify), so the page stays alive while the program runs as it
+// always does. The only file that talks to the browser; the page's script (web/) gives
+// the hooks called here.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -30,8 +31,46 @@ EM_JS(void, page_show, (const uint8_t* rgba, int width, int height, int top, int
                    height, top, rows);
 });
 EM_JS(void, page_speaker, (int on, double frequency), { Module.orbSpeaker(on != 0, frequency); });
+// Full screen or back: the page shows the picture at its whole-pixel scale in either.
+EM_JS(void, page_full_screen, (), {
+    if (Module.orbFullScreen) Module.orbFullScreen();
+});
+// Sleeps for up to `ms` milliseconds; the page may wake the program sooner, even from
+// inside one of its own event handlers (leaving the page).
+EM_JS(void, page_rest, (int ms),
+      { Asyncify.handleSleep(function(wake) { Module.orbRest(ms, wake); }); });
+// Whether the player is leaving the page since the last look (once).
+EM_JS(int, page_take_leave, (), { return Module.orbTakeLeave() ? 1 : 0; });
+// The program goes on after it was told of the leave: it holds work it cannot save.
+EM_JS(void, page_leave_refused, (), { Module.orbLeaveRefused(); });
+// Whether the page knows already that a save of the file cannot be taken (another tab
+// changed it since the program read it; or, the player leaving, the storage refused the
+// run's last save): 1 with the reason in `error`, else 0.
+EM_JS(int, page_keep_refused,
+      (const char* name, const uint8_t* bytes, int size, char* error, int error_size), {
+          const why = Module.orbKeepRefused(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
+          if (!why) return 0;
+          stringToUTF8(why, error, error_size);
+          return 1;
+      });
+// Stores a saved file in the browser's storage and waits for the storage to confirm it.
+// Returns 1, or 0 with the reason in `error`.
+EM_ASYNC_JS(int, page_keep,
+            (const char* name, const uint8_t* bytes, int size, char* error, int error_size), {
+                const why =
+                    await Module.orbKeepFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
+                if (!why) return 1;
+                stringToUTF8(why, error, error_size);
+                return 0;
+            });
 
 constexpr const char* CANVAS = "#screen";
+
+// Leaving the page, the program runs on without resting for up to this much of its own
+// time (the quit's closing steps and their click) inside the page's leave event, so that
+// a save starts before the page goes; a program still going then waits for the player,
+// and the page asks the browser's question about leaving.
+constexpr int64_t LEAVE_RUN_MS = 1000;
 
 // The canvas's pixels hold their bytes in the order red, green, blue, alpha.
 uint32_t canvas_colour(uint32_t rgb) {
@@ -46,12 +85,16 @@ class BrowserScreen final : public PacedFrontend {
     ~BrowserScreen() override;
 
     void speaker(bool on, uint16_t divisor) override;
+    DataDir::Keeper file_keeper() override;
 
   private:
-    int64_t real_ns() const override { return static_cast<int64_t>(emscripten_get_now() * 1e6); }
+    int64_t real_ns() const override {
+        return static_cast<int64_t>(emscripten_get_now() * 1e6) + skipped_ns_;
+    }
     void draw(const Machine& machine, bool cursor_on) override;
-    // The key events come between the program's looks, while it sleeps.
-    void take_events(Machine&) override {}
+    // The key events come between the program's looks, while it sleeps; a look only asks
+    // whether the player is leaving.
+    void take_events(Machine& machine) override;
     void toggle_full_screen() override;
     void rest(Machine& machine, int64_t ms) override;
 
@@ -62,6 +105,12 @@ class BrowserScreen final : public PacedFrontend {
     Painter painter_{surface_colours(canvas_colour)};
     std::vector<uint32_t> pixels_ = std::vector<uint32_t>(SCREEN_PIXELS);
     bool whole_ = true;  // the canvas holds nothing yet
+
+    // The player is leaving: the program runs on without resting, its rests counted here
+    // and added to the real clock as if they had been slept.
+    bool leaving_ = false;
+    int64_t left_ms_ = 0;
+    int64_t skipped_ns_ = 0;
 };
 
 BrowserScreen::BrowserScreen(const Settings& player, bool held_keys) {
@@ -75,10 +124,10 @@ BrowserScreen::~BrowserScreen() {
     emscripten_set_keydown_callback(CANVAS, nullptr, EM_TRUE, nullptr);
     emscripten_set_keyup_callback(CANVAS, nullptr, EM_TRUE, nullptr);
     emscripten_set_blur_callback(CANVAS, nullptr, EM_TRUE, nullptr);
-    // The program may have been woken last by the browser's storage (a saved file is
-    // written through to IndexedDB when it is synced); one more turn of the page's own
-    // event loop lets the program's end be handled there, as the page expects.
-    emscripten_sleep(0);
+    // The program may have been woken last by the browser's storage (a save waits for
+    // it); one more turn of the page's own event loop lets the program's end be handled
+    // there, as the page expects.
+    page_rest(0);
 }
 
 // Every key that reaches the canvas is the program's: returning true keeps the browser's
@@ -108,17 +157,34 @@ EM_BOOL BrowserScreen::on_blur(int, const EmscriptenFocusEvent*, void* self) {
 }
 
 void BrowserScreen::toggle_full_screen() {
-    EmscriptenFullscreenChangeEvent status{};
-    emscripten_get_fullscreen_status(&status);
-    if (status.isFullscreen) {
-        emscripten_exit_fullscreen();
-        return;
+    page_full_screen();
+}
+
+DataDir::Keeper BrowserScreen::file_keeper() {
+    return [](std::string_view name, std::span<const uint8_t> bytes, std::string& error) {
+        const std::string file(name);
+        std::array<char, 512> why{};
+        const int size = static_cast<int>(why.size());
+        const int count = static_cast<int>(bytes.size());
+        // A refusal known at once is given at once, so that the program goes on without
+        // waiting for the storage (leaving the page, it then asks for a second leave).
+        if (page_keep_refused(file.c_str(), bytes.data(), count, why.data(), size) == 0 &&
+            page_keep(file.c_str(), bytes.data(), count, why.data(), size) != 0) {
+            return true;
+        }
+        error = why.data();
+        return false;
+    };
+}
+
+void BrowserScreen::take_events(Machine&) {
+    // Leaving the page is closing the window: the program saves what it can, or says what
+    // it cannot and waits for a second leave.
+    if (page_take_leave() != 0) {
+        leaving_ = true;
+        left_ms_ = 0;
+        throw WindowClosed{};
     }
-    EmscriptenFullscreenStrategy strategy{};
-    strategy.scaleMode = EMSCRIPTEN_FULLSCREEN_SCALE_ASPECT;
-    strategy.canvasResolutionScaleMode = EMSCRIPTEN_FULLSCREEN_CANVAS_SCALE_NONE;
-    strategy.filteringMode = EMSCRIPTEN_FULLSCREEN_FILTERING_NEAREST;
-    emscripten_request_fullscreen_strategy(CANVAS, EM_TRUE, &strategy);
 }
 
 void BrowserScreen::speaker(bool on, uint16_t divisor) {
@@ -138,8 +204,18 @@ void BrowserScreen::draw(const Machine& machine, bool cursor_on) {
 }
 
 void BrowserScreen::rest(Machine&, int64_t ms) {
+    ms = std::max<int64_t>(ms, 1);
+    if (leaving_) {
+        if (left_ms_ < LEAVE_RUN_MS) {
+            left_ms_ += ms;
+            skipped_ns_ += ms * 1'000'000;
+            return;
+        }
+        leaving_ = false;
+        page_leave_refused();
+    }
     // The browser runs its events and draws the page while the program sleeps.
-    emscripten_sleep(static_cast<unsigned>(std::max<int64_t>(ms, 1)));
+    page_rest(static_cast<int>(ms));
 }
 
 }  // namespace

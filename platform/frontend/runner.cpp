@@ -1,5 +1,6 @@
 #include "platform/frontend/runner.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
@@ -8,19 +9,24 @@
 #include <utility>
 #include <vector>
 
+#include "platform/frontend/data_folder.h"
+
 namespace platform {
 
 std::string usage(std::string_view program, bool held_keys) {
     std::ostringstream out;
     out << "usage: " << program << " [options]\n"
-        << "  --data DIR          directory of GAMEDATA and the landscape files (default: .)\n"
+        << "  --data DIR          directory of GAMEDATA and the landscape files (default: the\n"
+        << "                      current folder when it holds GAMEDATA, else the player's\n"
+        << "                      folder, $XDG_DATA_HOME/orbiment or ~/.local/share/orbiment)\n"
         << "  --headless          run without a window or sound, on a virtual clock\n"
         << "  --input FILE        read keys from a script\n"
         << "  --record FILE       write every key and wait of the run as a script\n"
         << "  --dump-screen FILE  at the end, write the screen (text, or a PBM in graphics)\n"
         << "  --dump-state FILE   at the end, write the program's variables\n"
         << "  --sound-log FILE    write each speaker change with its tick\n"
-        << "  --help              show this\n";
+        << "  --help              show this\n"
+        << "  --version           show the version\n";
     if (held_keys) {
         out << "\nIn the window the arrow keys (or I, J, K, L) and a game controller play too:\n"
                "Left and Right rotate, Up thrusts, Down drops bombs; after a crash press Up,\n"
@@ -31,6 +37,10 @@ std::string usage(std::string_view program, bool held_keys) {
            "(~/.config/orbiment/settings.conf when XDG_CONFIG_HOME is not set); the file\n"
            "explains each line. Headless runs do not read it.\n";
     return out.str();
+}
+
+std::string version_text(std::string_view program) {
+    return std::string(program) + " " + ORB_VERSION + "\n";
 }
 
 std::optional<Options> parse_options(int argc, const char* const* argv, std::string& error) {
@@ -51,6 +61,10 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
         }
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+            continue;
+        }
+        if (arg == "--version") {
+            options.version = true;
             continue;
         }
         if (arg == "--data") {
@@ -76,6 +90,75 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
 
 namespace {
 
+namespace fs = std::filesystem;
+
+// Where a path leads: links followed as far as they go, and relative parts resolved.
+fs::path resolved(const fs::path& path) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(path, ec);
+    const fs::path out = fs::weakly_canonical(absolute, ec);
+    return ec ? absolute.lexically_normal() : out;
+}
+
+// Whether two paths name one file: the same file where both are there, else the same
+// place. A device or a pipe may be named twice (/dev/null for all that is not wanted).
+bool one_file(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    const auto status_a = fs::status(a, ec);
+    const auto status_b = fs::status(b, ec);
+    if (fs::exists(status_a) && fs::exists(status_b)) {
+        return fs::is_regular_file(status_a) && fs::equivalent(a, b, ec);
+    }
+    return resolved(a) == resolved(b);
+}
+
+// Why the run's outputs cannot be written as asked, or nothing: an output would write
+// over a file of the data folder, or over the script, or two options name one file.
+std::optional<std::string> outputs_clash(const Options& options) {
+    struct Named {
+        const char* option;
+        const std::optional<fs::path>& path;
+        bool output;
+    };
+    const Named named[] = {{"--input", options.input, false},
+                           {"--record", options.record, true},
+                           {"--dump-screen", options.dump_screen, true},
+                           {"--dump-state", options.dump_state, true},
+                           {"--sound-log", options.sound_log, true}};
+    const DataDir data(options.data_dir);
+    const fs::path data_folder = resolved(options.data_dir);
+    for (size_t i = 0; i < std::size(named); ++i) {
+        if (!named[i].path) continue;
+        const fs::path& path = *named[i].path;
+        const std::string said = std::string(named[i].option) + " " + path.string();
+        if (named[i].output) {
+            const fs::path where = resolved(path);
+            std::optional<std::string> data_file;
+            if (where.parent_path() == data_folder &&
+                is_data_file_name(where.filename().string())) {
+                data_file = where.filename().string();
+            }
+            for (const std::string& name : data_file_names()) {
+                const auto found = data.find_entry(name);
+                if (!data_file && found && one_file(*found, path)) {
+                    data_file = found->filename().string();
+                }
+            }
+            if (data_file) {
+                return said + " would write over " + *data_file +
+                       " of the data folder; choose another file";
+            }
+        }
+        for (size_t j = 0; j < i; ++j) {
+            if (named[j].path && one_file(*named[j].path, path)) {
+                return std::string(named[j].option) + " and " + named[i].option +
+                       " name one file, " + path.string() + "; give each its own";
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 std::unique_ptr<std::ofstream> open_output(const std::filesystem::path& path,
                                            std::string_view what) {
     auto out = std::make_unique<std::ofstream>(path, std::ios::binary);
@@ -95,29 +178,47 @@ bool write_file(const std::filesystem::path& path, const std::string& contents) 
 }
 
 // The window with the player's settings; what the player changes in it (full screen, the
-// window's size) is written back to the settings file, one line each.
+// window's size) is written back to the settings file, one line each, unless the file
+// could not be read whole at the start.
 std::unique_ptr<Frontend> open_window_with_settings(std::string_view name, std::string_view title,
                                                     bool held_keys) {
     const auto path = settings_path([](const char* variable) { return std::getenv(variable); });
-    const Settings player = path ? load_settings(*path, std::cerr) : Settings{};
-    const WindowSettings window{player.window_scale, player.fullscreen};
+    const LoadedSettings player = path ? load_settings(*path, std::cerr) : LoadedSettings{};
+    const bool write_back = path && player.may_write;
+    const WindowSettings window{player.settings.window_scale, player.settings.fullscreen};
     WindowSettingsChanged changed;
-    if (path) {
+    if (write_back) {
         changed = [path = *path, last = window](const WindowSettings& now) mutable {
+            Settings values;
+            values.fullscreen = now.full_screen;
+            values.window_scale = std::min(now.scale, MAX_WINDOW_SCALE);
             if (now.full_screen != last.full_screen) {
                 // Going to full screen or back also reports the scale the window has, which
                 // is no choice of the player's: "auto" stays.
-                save_setting(path, "fullscreen", setting_text(now.full_screen), std::cerr);
+                save_setting(path, "fullscreen", values, std::cerr);
             } else if (!now.full_screen && now.scale != last.scale) {
-                save_setting(path, "window", std::to_string(now.scale), std::cerr);
+                save_setting(path, "window", values, std::cerr);
             }
             last = now;
         };
     }
-    auto frontend = open_window(name, title, window, std::move(changed), player, held_keys);
+    auto frontend =
+        open_window(name, title, window, std::move(changed), player.settings, held_keys);
     // Made on the first run that gets a window, for the player to find and edit.
-    if (frontend && path) make_settings_file(*path, std::cerr);
+    if (frontend && write_back) make_settings_file(*path, std::cerr);
     return frontend;
+}
+
+// The folder of a run that names none: see data_folder.h. What stood in the way is told
+// on standard error, a line each.
+std::optional<std::filesystem::path> find_data_folder(std::string_view name) {
+    std::ostringstream said;
+    const auto folder = choose_data_folder(
+        running_program().value_or(std::filesystem::path()),
+        [](const char* variable) { return std::getenv(variable); }, said);
+    std::istringstream lines(said.str());
+    for (std::string line; std::getline(lines, line);) std::cerr << name << ": " << line << "\n";
+    return folder;
 }
 
 int run_checked(int argc, const char* const* argv, std::string_view name,
@@ -132,15 +233,32 @@ int run_checked(int argc, const char* const* argv, std::string_view name,
         std::cout << usage(name, held_keys);
         return 0;
     }
+    if (options->version) {
+        std::cout << version_text(name);
+        return 0;
+    }
     std::error_code ec;
-    if (!std::filesystem::is_directory(options->data_dir, ec)) {
-        std::cerr << name << ": the data directory " << options->data_dir.string()
+    if (options->data_dir && !std::filesystem::is_directory(*options->data_dir, ec)) {
+        std::cerr << name << ": the data directory " << options->data_dir->string()
                   << " does not exist\n";
         return 1;
     }
+    const auto data_dir = options->data_dir ? options->data_dir : find_data_folder(name);
+    if (!data_dir) return 1;
+
+    // Mended: an output never replaces what the programs read, nor another output; told
+    // before anything is opened.
+    if (const auto clash = outputs_clash(*options)) {
+        std::cerr << name << ": " << *clash << "\n";
+        return 1;
+    }
+
+    // From here a closing signal (Ctrl+C too) is taken at the program's next wait, as a
+    // closed window is, before any output is opened.
+    close_on_signals();
 
     Machine machine;
-    machine.set_data_dir(DataDir(options->data_dir));
+    machine.set_data_dir(DataDir(*data_dir));
 
     Script script;
     if (options->input) {
@@ -160,6 +278,11 @@ int run_checked(int argc, const char* const* argv, std::string_view name,
             std::cerr << name << ": " << options->input->string() << ": " << error << "\n";
             return 1;
         }
+        if (!parsed->program.empty() && parsed->program != name) {
+            std::cerr << name << ": " << options->input->string() << ": a recording of "
+                      << printable(parsed->program) << ", not of " << name << "\n";
+            return 1;
+        }
         script = std::move(*parsed);
     }
     // The machine writes to these; whether every write reached the file is asked at the end.
@@ -168,7 +291,7 @@ int run_checked(int argc, const char* const* argv, std::string_view name,
         auto out = open_output(*options->record, "recording");
         if (!out) return 1;
         outputs.emplace_back(out.get(), "the recording " + options->record->string());
-        machine.set_recorder(std::move(out));
+        machine.set_recorder(std::move(out), name);
     }
     if (options->sound_log) {
         auto out = open_output(*options->sound_log, "sound log");
@@ -179,10 +302,10 @@ int run_checked(int argc, const char* const* argv, std::string_view name,
     if (!options->headless) {
         auto window = open_window_with_settings(name, title.empty() ? name : title, held_keys);
         if (!window) return 1;
+        machine.set_data_dir(DataDir(*data_dir, window->file_keeper()));
         machine.set_frontend(std::move(window));
     }
     machine.set_script(std::move(script), options->headless);
-    close_on_signals();
 
     int status = 0;
     std::unique_ptr<Program> program;

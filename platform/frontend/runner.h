@@ -17,7 +17,8 @@
 namespace platform {
 
 struct Options {
-    std::filesystem::path data_dir = ".";
+    // Named with --data; otherwise the run looks for its folder (data_folder.h).
+    std::optional<std::filesystem::path> data_dir;
     bool headless = false;
     std::optional<std::filesystem::path> input;
     std::optional<std::filesystem::path> record;
@@ -25,12 +26,15 @@ struct Options {
     std::optional<std::filesystem::path> dump_state;
     std::optional<std::filesystem::path> sound_log;
     bool help = false;
+    bool version = false;
 };
 
 // Parses the options; on a bad command line returns nothing and sets error.
 std::optional<Options> parse_options(int argc, const char* const* argv, std::string& error);
 // `held_keys`: the program reads the held keys, so the player's bindings apply to it.
 std::string usage(std::string_view program, bool held_keys = false);
+// What --version prints: the program's name and the version it was built as.
+std::string version_text(std::string_view program);
 
 // A program the runner can run: its routines, and its globals for --dump-state.
 class Program {

@@ -9,7 +9,11 @@
 
 namespace platform {
 
-constexpr int16_t SPEAKER_LEVEL = 2400;  // peak amplitude, well below full scale
+constexpr double SPEAKER_PEAK = 0.5;  // of full scale at volume 100: -6 dBFS
+constexpr int16_t SPEAKER_LEVEL = static_cast<int16_t>(32767 * SPEAKER_PEAK + 0.5);
+// The volume a new player hears, in per cent of the full level: 6 dB below it (-12 dBFS),
+// as loud as a desktop's other sounds, with room to turn it up.
+constexpr int DEFAULT_VOLUME = 50;
 constexpr double SPEAKER_RAMP_MS = 4.0;
 
 class SquareWave {
@@ -19,7 +23,7 @@ class SquareWave {
     void set(bool on, uint16_t divisor);
     // The next samples of the sound.
     void render(std::span<int16_t> out);
-    // The player's volume, 0 to 1 of the usual level.
+    // The player's volume, 0 to 1 of the full level.
     void set_volume(double volume) { volume_ = volume; }
 
     double frequency() const { return frequency_; }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,9 +13,24 @@
 
 namespace platform {
 
+// Whether a name (in any case) is one of the files the programs keep in the data folder:
+// GAMEDATA, the landscape slots landscp1 to landscp6, and the NAME.new a save writes first.
+bool is_data_file_name(std::string_view name);
+// Those names, in lower case.
+std::vector<std::string> data_file_names();
+
 class DataDir {
   public:
-    explicit DataDir(std::filesystem::path dir = ".") : dir_(std::move(dir)) {}
+    // Somewhere besides the folder that keeps each saved file: the browser page keeps its
+    // data folder in the browser's storage, one record a file. Called with the file's name
+    // and bytes once the new file is written in full, before it replaces the old one, and
+    // the save waits for it; false refuses the save, which leaves the old file, and says
+    // why.
+    using Keeper = std::function<bool(std::string_view name, std::span<const uint8_t> bytes,
+                                      std::string& error)>;
+
+    explicit DataDir(std::filesystem::path dir = ".", Keeper keeper = {})
+        : dir_(std::move(dir)), keeper_(std::move(keeper)) {}
 
     const std::filesystem::path& path() const { return dir_; }
 
@@ -39,11 +55,13 @@ class DataDir {
     // its target is replaced, in the target's folder, and the link stays. The new file
     // keeps the old one's permission bits. A read-only file, a NAME that is not a file,
     // and a NAME.new already there (perhaps the only copy of an interrupted save) are
-    // refused and left alone. On failure returns false and says why.
+    // refused and left alone. The keeper, if any, has the last word before the rename. On
+    // failure returns false and says why.
     bool save(std::string_view name, std::span<const uint8_t> bytes, std::string& error) const;
 
   private:
     std::filesystem::path dir_;
+    Keeper keeper_;
 };
 
 }  // namespace platform

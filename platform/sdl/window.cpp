@@ -118,7 +118,7 @@ class SdlWindow final : public PacedFrontend {
     // Game controllers, from the player's settings.
     Pads pads_;
     std::unique_ptr<VirtualPad> virtual_pad_;
-    int volume_ = 100;
+    int volume_ = DEFAULT_VOLUME;
 };
 
 SdlWindow::~SdlWindow() {

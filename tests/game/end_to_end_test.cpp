@@ -68,11 +68,22 @@ TEST_F(Menu, EnterStartsTheGameWithAllFourChoices) {
     for (int x = 0; x < 640; ++x) ASSERT_TRUE(run.lit(x, static_cast<int>(row))) << x;
 }
 
-TEST(Exits, NoGameDataShowsTheErrorAndEndsOnAKey) {
+// The failure names the folder looked in and --data, on the screen and on standard error,
+// waits for a key as the game's own error does, and ends with 1.
+TEST(Exits, NoGameDataNamesTheFolderAndEndsOnAKeyWithAFailure) {
     GameRun run;
+    const std::string folder = game::shown_folder(run.dir());
     EXPECT_EQ(run.play("wait 1\n"), 3);
     EXPECT_EQ(run.text_row(0).substr(0, 14), "The game data ");
-    EXPECT_EQ(run.play("key x\nwait 1\n"), 0);
+    EXPECT_EQ(run.text_row(1).substr(0, folder.size()), folder);
+    EXPECT_NE(run.text_row(2).find("--data"), std::string::npos) << run.text_row(2);
+    const std::string said = test_support::read_text(run.dir() / "stderr.txt");
+    EXPECT_NE(said.find("orbiment: the game data file GAMEDATA is missing"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find(folder), std::string::npos) << said;
+    EXPECT_NE(said.find("--data"), std::string::npos) << said;
+    EXPECT_EQ(run.play("key x\nwait 1\n"), 1);
+    EXPECT_EQ(run.text_row(0).find("GAMEDATA"), std::string::npos) << "the text screen is cleared";
 }
 
 TEST(Exits, NoLandscapeShowsTheErrorAndEndsOnAKey) {

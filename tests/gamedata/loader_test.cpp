@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "game/gamedata.h"
 #include "tests/support/files.h"
@@ -85,12 +87,40 @@ TEST_F(LoaderTest, NameIsFoundInAnyCase) {
     EXPECT_TRUE(data.load(platform::DataDir(dir_)));
 }
 
-TEST(StartupError, TextIsARecordThatFitsTheTopRow) {
-    ASSERT_EQ(game::STARTUP_ERROR_RECORD.size(), game::STARTUP_ERROR_TEXT.size() + 2);
-    EXPECT_EQ(game::STARTUP_ERROR_RECORD[0] | (game::STARTUP_ERROR_RECORD[1] << 8),
-              static_cast<int>(game::STARTUP_ERROR_TEXT.size()));
-    EXPECT_LE(game::STARTUP_ERROR_TEXT.size(), 80u);
-    EXPECT_NE(game::STARTUP_ERROR_TEXT.find("GAMEDATA"), std::string_view::npos);
+TEST(StartupError, NamesTheFolderAndTheOptionOnLinesThatFitTheScreen) {
+    const std::string folder = "/home/player/.local/share/orbiment";
+    const std::string text = game::startup_error_text(folder);
+    std::vector<std::string> lines;
+    for (size_t from = 0;;) {
+        const size_t end = text.find("\r\n", from);
+        lines.push_back(text.substr(from, end - from));
+        if (end == std::string::npos) break;
+        from = end + 2;
+    }
+    ASSERT_EQ(lines.size(), 3u) << text;
+    EXPECT_NE(lines[0].find("GAMEDATA"), std::string::npos);
+    EXPECT_EQ(lines[1], folder);
+    EXPECT_NE(lines[2].find("--data"), std::string::npos);
+    for (const auto& line : lines) EXPECT_LE(line.size(), 80u) << line;
+
+    const std::string line = game::startup_error_line(folder);
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    EXPECT_NE(line.find(folder + ";"), std::string::npos) << line;
+    EXPECT_NE(line.find("--data"), std::string::npos) << line;
+}
+
+TEST(StartupError, ShowsTheFolderWholeFromTheRoot) {
+    const test_support::TempDir temp("startup_error_folder");
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(temp.path());
+    const std::string here = game::shown_folder(".");
+    const std::string below = game::shown_folder("a/../b/");
+    std::filesystem::current_path(cwd);
+    const std::string root = std::filesystem::canonical(temp.path()).string();
+    EXPECT_EQ(std::filesystem::canonical(here).string(), root);
+    EXPECT_NE(here.back(), '/');
+    EXPECT_EQ(below, here + "/b");
+    EXPECT_EQ(game::shown_folder("/data/"), "/data");
 }
 
 TEST(ItemTable, AnchorsSitAtTheirOffsets) {

@@ -11,6 +11,7 @@
 #include <iomanip>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
@@ -136,11 +137,20 @@ Dumps replay(const fs::path& case_dir) {
     for (const auto& name : {"stderr.txt", "state.txt", "screen.out", "sound.txt"}) {
         dumps[name] = fs::exists(out / name) ? read_file(out / name) : std::string();
     }
-    // The temporary folder's name changes from run to run.
-    std::string& messages = dumps["stderr.txt"];
+    // The temporary folder's name changes from run to run; the messages, and a text screen
+    // that names the data folder, show it as RUN. On the screen the row keeps its width:
+    // the spaces the name leaves go to the row's end.
     const std::string folder = temp.path().string();
-    for (size_t at; (at = messages.find(folder)) != std::string::npos;) {
-        messages.replace(at, folder.size(), "RUN");
+    const std::string shown = "RUN";
+    for (const auto& name : {"stderr.txt", "screen.out"}) {
+        std::string& dump = dumps[name];
+        for (size_t at; (at = dump.find(folder)) != std::string::npos;) {
+            dump.replace(at, folder.size(), shown);
+            if (std::string_view(name) == "screen.out") {
+                const size_t end = std::min(dump.find('\n', at), dump.size());
+                dump.insert(end, folder.size() - shown.size(), ' ');
+            }
+        }
     }
     dumps["files.txt"] = listing(data);
     return dumps;

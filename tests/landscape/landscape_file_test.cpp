@@ -258,3 +258,35 @@ TEST(SafeSave, AFolderInTheSlotIsNotReplaced) {
     EXPECT_EQ(error, "landscp6 is not a file that can be replaced");
     EXPECT_TRUE(fs::is_directory(dir.path() / "landscp6"));
 }
+
+// The keeper of a folder kept elsewhere too (the browser's storage) sees each save once
+// the new file is whole and before it replaces the old one; a refusal leaves the old file
+// and gives the keeper's own words.
+TEST(SafeSave, TheKeeperHasTheLastWordBeforeTheOldFileIsReplaced) {
+    TempDir dir;
+    const auto old = sample::varied();
+    const auto changed = test_support::LandscapeBuilder().draw(9).close(100);
+    dir.write("LANDSCP2", file_of(*old));
+    std::vector<std::string> names;
+    bool refuse = true;
+    const platform::DataDir data(
+        dir.path(), [&](std::string_view name, std::span<const uint8_t> bytes, std::string& error) {
+            names.emplace_back(name);
+            // The old file is still there, the new one whole beside it.
+            EXPECT_EQ(dir.read("LANDSCP2"), file_of(*old));
+            EXPECT_EQ(dir.read("LANDSCP2.new"), file_of(*changed));
+            EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()), file_of(*changed));
+            if (refuse) error = "another tab changed LANDSCP2 since this page loaded it";
+            return !refuse;
+        });
+    std::string error;
+    EXPECT_FALSE(common::save_landscape(data, 1, *changed, error));
+    EXPECT_EQ(error, "another tab changed LANDSCP2 since this page loaded it");
+    EXPECT_EQ(dir.read("LANDSCP2"), file_of(*old));
+    EXPECT_FALSE(fs::exists(dir.path() / "LANDSCP2.new"));
+
+    refuse = false;
+    ASSERT_TRUE(common::save_landscape(data, 1, *changed, error)) << error;
+    EXPECT_EQ(dir.read("LANDSCP2"), file_of(*changed));
+    EXPECT_EQ(names, (std::vector<std::string>{"LANDSCP2", "LANDSCP2"}));
+}

@@ -1,11 +1,11 @@
 #include "play_support.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 
 #include "common/landscape_file.h"
 #include "tests/support/dumps.h"
@@ -88,22 +88,6 @@ fs::path data_dir_with(int slot, const std::string& name) {
     fs::copy_file(gamedata_file(), dir / "GAMEDATA");
     fs::copy_file(landscape_file(slot), dir / common::slot_file_name(slot));
     return dir;
-}
-
-Result run_program(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                   const fs::path& cwd, std::chrono::milliseconds limit) {
-    char log_name[] = "/tmp/play_run_XXXXXX";
-    const int log = mkstemp(log_name);
-    Result run;
-    if (log < 0) return run;
-    close(log);
-    {
-        test_support::Child child(args, env, log_name, -1, cwd);
-        run.status = child.wait(limit);
-    }  // stopped here if it ran out of time
-    run.output = read_text(log_name);
-    unlink(log_name);
-    return run;
 }
 
 std::map<std::string, long> read_state(const fs::path& path) {

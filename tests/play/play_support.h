@@ -14,6 +14,7 @@
 
 #include "common/landscape.h"
 #include "tests/support/files.h"
+#include "tests/support/run_program.h"
 
 namespace play {
 
@@ -53,15 +54,9 @@ fs::path fresh_dir(const std::string& name);
 // A data folder holding GAMEDATA and the slot's landscape under its own name.
 fs::path data_dir_with(int slot, const std::string& name);
 
-struct Result {
-    int status = -1;  // exit status; -1 when it ran out of time and was killed
-    std::string output;
-};
-// Runs a program with extra environment settings, in `cwd` when it is not empty; kills
-// it after `limit`.
-Result run_program(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
-                   const fs::path& cwd = {},
-                   std::chrono::milliseconds limit = std::chrono::seconds(120));
+// Child programs with settings of their own and a time limit.
+using test_support::Result;
+using test_support::run_program;
 
 // NAME=value lines of a --dump-state file.
 std::map<std::string, long> read_state(const fs::path& path);

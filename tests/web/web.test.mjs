@@ -9,6 +9,7 @@ import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
@@ -66,20 +67,33 @@ after(() => {
   for (const dir of tempDirs) fs.rmSync(dir, { recursive: true, force: true });
 });
 
-// A fresh browser with a profile of its own, so its storage starts empty.
-async function openBrowser() {
+// A fresh browser with a profile of its own, so its storage starts empty. options:
+// viewport, deviceScaleFactor, and init, a script run in every page before its own.
+async function openBrowser(options = {}) {
   const profile = tempDir('orb-chromium-');
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: CHROMIUM,
     headless: true,
     args: CHROMIUM_FLAGS,
-    viewport: { width: 800, height: 600 },
+    viewport: options.viewport || { width: 800, height: 600 },
+    deviceScaleFactor: options.deviceScaleFactor || 1,
     acceptDownloads: true,
   });
+  if (options.init) await context.addInitScript(options.init);
   const page = context.pages()[0] || (await context.newPage());
+  watchErrors(page);
+  return { context, page };
+}
+
+function watchErrors(page) {
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
-  return { context, page };
+  return page;
+}
+
+// Another tab of the same browser.
+async function newTab(context) {
+  return watchErrors(await context.newPage());
 }
 
 // The native program run headless in a folder holding the site's data, with some files
@@ -424,6 +438,497 @@ test('a landscape saved in the editor stays after a reload, and the game lists a
     const differ = landscapeDifference(landscape, replaced);
     assert.ok(differ < 100, `${differ} pixels differ from the native page`);
     assert.deepEqual(page.errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+// ---- The landscapes in the browser's storage, with several tabs, refusals and leaving.
+
+async function openLandscapes(page) {
+  await page.goto(`${origin}/index.html`);
+  await page.waitForSelector('body[data-store="ready"]');
+}
+
+async function listed(page, slot) {
+  return page.textContent(`#slot-${slot} .description`);
+}
+
+async function statusText(page) {
+  return page.textContent('#status');
+}
+
+// The editor on a slot, a new start typed over its description, and a few steps drawn;
+// the page is left in the editor's key loop.
+async function editSlot(page, slot, text) {
+  await page.goto(`${origin}/play.html?program=cragsmith`);
+  await waitForScreen(page, 'text');
+  for (let i = 1; i < slot; ++i) await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type(text);
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Escape');
+  await waitForScreen(page, 'graphics');
+  for (let i = 0; i < 8; ++i) await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('ArrowUp');
+}
+
+// How many pixels of the canvas's top text row are grey, the colour of the editor's
+// messages (a graphics page is only black and white).
+async function greyOnTopRow(page) {
+  const pixels = await canvasPixels(page);
+  let grey = 0;
+  for (let i = TEXT_TOP * WIDTH; i < (TEXT_TOP + 16) * WIDTH; ++i) grey += pixels[i] === PALETTE[7];
+  return grey;
+}
+
+test('two tabs: a save is never undone by a tab that changed nothing, and a save over ' +
+     "another tab's is refused in the editor's words", async () => {
+  const { context, page: game } = await openBrowser();
+  try {
+    await game.goto(`${origin}/play.html?program=orbiment`);
+    await waitForScreen(game, 'text');
+    const list = await newTab(context);
+    await openLandscapes(list);
+
+    const editor = await newTab(context);
+    await editSlot(editor, 1, 'TAB B VALLEY');
+    await editor.keyboard.press('q');
+    await editor.waitForSelector('body[data-state="ended"]', { timeout: 30000 });
+    // The game, open since before the save, ends: it changed nothing and writes nothing.
+    await game.keyboard.press('q');
+    await game.waitForSelector('body[data-state="ended"]', { timeout: 30000 });
+    const fresh = await newTab(context);
+    await openLandscapes(fresh);
+    assert.match(await listed(fresh, 1), /^TAB B VALLEY/);
+    // The landscapes page open since before the save has followed it.
+    await waitFor('the open list to follow the save',
+                  async () => /^TAB B VALLEY/.test(await listed(list, 1)));
+
+    // Two editors on slot 2: the one that saves second is refused, and the first's stays.
+    const late = await newTab(context);
+    await editSlot(late, 2, 'LATE');
+    const early = await newTab(context);
+    await editSlot(early, 2, 'EARLY');
+    await early.keyboard.press('q');
+    await early.waitForSelector('body[data-state="ended"]', { timeout: 30000 });
+    await late.keyboard.press('q');
+    await waitFor('the refusal', async () =>
+      /landscp2 was not saved: another tab changed landscp2 since this page loaded it/
+          .test(await statusText(late)));
+    // The editor's failed-save screen: its grey message over the text screen.
+    await waitFor("the editor's message", async () => (await greyOnTopRow(late)) > 0);
+    await late.locator('#screen').screenshot({ path: path.join(OUT, 'editor-refused.png') });
+    assert.equal(await late.getAttribute('body', 'data-state'), 'running');
+    await openLandscapes(list);
+    assert.match(await listed(list, 2), /^EARLY/);
+
+    // Leaving now: the editor cannot save, so the browser asks first.
+    let asked = null;
+    late.on('dialog', (dialog) => {
+      asked = dialog.type();
+      dialog.accept();
+    });
+    await late.close({ runBeforeUnload: true });
+    await waitFor('the question before leaving', () => asked);
+    assert.equal(asked, 'beforeunload');
+    await openLandscapes(list);
+    assert.match(await listed(list, 2), /^EARLY/);
+    for (const page of [game, list, fresh, editor, early]) assert.deepEqual(page.errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test("leaving the editor saves its work as q would, even straight after q", async () => {
+  const { context, page } = await openBrowser();
+  try {
+    // Back, mid-drawing.
+    await editSlot(page, 3, 'LEFT VIA THE BAR');
+    await page.click('text=Back');
+    await page.waitForSelector('body[data-store="ready"]');
+    assert.match(await listed(page, 3), /^LEFT VIA THE BAR/);
+
+    // The tab closed the moment q is pressed, before the storage has answered.
+    const editor = await newTab(context);
+    await editSlot(editor, 4, 'CLOSED AT ONCE');
+    await editor.keyboard.press('q');
+    await editor.close({ runBeforeUnload: true });
+    const list = await newTab(context);
+    await openLandscapes(list);
+    assert.match(await listed(list, 4), /^CLOSED AT ONCE/);
+
+    // The game asks nothing when it is left.
+    const game = await newTab(context);
+    await game.goto(`${origin}/play.html?program=orbiment`);
+    await waitForScreen(game, 'text');
+    let asked = false;
+    game.on('dialog', (dialog) => {
+      asked = true;
+      dialog.accept();
+    });
+    await game.click('text=Back');
+    await game.waitForSelector('body[data-store="ready"]');
+    assert.equal(asked, false);
+    for (const p of [page, list, game]) assert.deepEqual(p.errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+// The storage refuses writes while the page's window.orbRefuseWrites is set.
+const REFUSING_STORAGE = () => {
+  const put = IDBObjectStore.prototype.put;
+  IDBObjectStore.prototype.put = function (...args) {
+    if (window.orbRefuseWrites) throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+    return put.apply(this, args);
+  };
+};
+
+test('a write the storage refuses is shown in words, the editor goes on, and a later save ' +
+     'is kept', async () => {
+  const { context, page } = await openBrowser({ init: REFUSING_STORAGE });
+  try {
+    await editSlot(page, 5, 'FULL STORE');
+    await page.evaluate(() => { window.orbRefuseWrites = true; });
+    await page.keyboard.press('q');
+    await waitFor('the refusal', async () =>
+      /landscp5 was not saved: the browser's storage refused it \(QuotaExceededError/
+          .test(await statusText(page)));
+    await waitFor("the editor's message", async () => (await greyOnTopRow(page)) > 0);
+    assert.equal(await page.getAttribute('body', 'data-state'), 'running');
+    assert.equal(await page.isVisible('#keep'), true);
+
+    // Leaving while the storage refuses: the browser asks first; staying goes on editing.
+    let asked = null;
+    page.once('dialog', (dialog) => {
+      asked = dialog.type();
+      dialog.dismiss();
+    });
+    await page.click('text=Back', { noWaitAfter: true });
+    await waitFor('the question before leaving', () => asked);
+    assert.equal(asked, 'beforeunload');
+
+    // Once the storage takes writes again, q saves.
+    await page.evaluate(() => { window.orbRefuseWrites = false; });
+    await page.focus('#screen');
+    await page.keyboard.press('Enter');  // past the editor's message
+    await page.keyboard.press('Escape');  // past the instructions
+    await waitForScreen(page, 'graphics');
+    await page.keyboard.press('q');
+    await page.waitForSelector('body[data-state="ended"]', { timeout: 30000 });
+    assert.doesNotMatch(await statusText(page), /not saved/);
+    await openLandscapes(page);
+    assert.match(await listed(page, 5), /^FULL STORE/);
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+// Loads a file into a slot through the landscapes page's file chooser.
+async function loadFromDisk(page, slot, name, buffer) {
+  const [chooser] = await Promise.all([
+    page.waitForEvent('filechooser'),
+    page.click(`#slot-${slot} button[data-action="load"]`),
+  ]);
+  await chooser.setFiles({ name, mimeType: 'application/octet-stream', buffer });
+}
+
+test('a damaged file is refused with the reason, and a replaced slot can be taken back',
+     async () => {
+  const { context, page } = await openBrowser();
+  try {
+    await openLandscapes(page);
+    const before = await listed(page, 5);
+    const random = Buffer.alloc(51040);
+    for (let i = 0; i < random.length; ++i) random[i] = (i * 7919 + (i >> 3) * 104729) & 0xff;
+    random[0] = 76;  // a description count that looks right
+    random[1] = 0;
+    await loadFromDisk(page, 5, 'random.bin', random);
+    await waitFor('the refusal', async () =>
+      /random\.bin is not a landscape file: .+\. Slot 5 is unchanged\./
+          .test(await page.textContent('#store-status')));
+    assert.equal(await listed(page, 5), before);
+
+    // Another slot's landscape loaded into slot 5, then taken back.
+    const three = fs.readFileSync(path.join(SITE, 'data', 'landscp3'));
+    await loadFromDisk(page, 5, 'landscp3', three);
+    await waitFor('slot 5 to change', async () => (await listed(page, 5)) !== before);
+    const loaded = await listed(page, 5);
+    assert.equal(loaded, await listed(page, 3));
+    await page.click('#undo');
+    await waitFor('the undo', async () => (await listed(page, 5)) === before);
+    assert.equal(await page.isVisible(`#slot-5 button[data-action="restore"]`), false);
+
+    // A slot drawn in the editor, restored to its default, and brought back.
+    const editor = await newTab(context);
+    await editSlot(editor, 1, 'SAVED ONCE');
+    await editor.keyboard.press('q');
+    await editor.waitForSelector('body[data-state="ended"]', { timeout: 30000 });
+    await waitFor('the list to follow', async () => /^SAVED ONCE/.test(await listed(page, 1)));
+    await page.click(`#slot-1 button[data-action="restore"]`);
+    await waitFor('the restore', async () => !/^SAVED ONCE/.test(await listed(page, 1)));
+    await page.click('#undo');
+    await waitFor('the undo', async () => /^SAVED ONCE/.test(await listed(page, 1)));
+    await page.reload();
+    await page.waitForSelector('body[data-store="ready"]');
+    assert.match(await listed(page, 1), /^SAVED ONCE/);
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+// ---- The picture's scale.
+
+// Whether each game pixel of the canvas is a k x k square of device pixels in a
+// screenshot: k whole, and the squares' edges on device pixels.
+async function devicePixelFaults(page, name) {
+  const box = await page.evaluate(() => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    const b = document.getElementById('bar').getBoundingClientRect();
+    const ratio = window.devicePixelRatio;
+    return { left: r.left * ratio, top: r.top * ratio, width: r.width * ratio,
+             height: r.height * ratio, barTop: b.top * ratio, barLeft: b.left * ratio };
+  });
+  // Layout keeps places and sizes in 64ths of a CSS pixel; the picture is painted on the
+  // nearest device pixels.
+  const width = Math.round(box.width);
+  const height = Math.round(box.height);
+  const k = width / WIDTH;
+  if (Math.abs(box.width - width) > 0.05 || !Number.isInteger(k) || height !== HEIGHT * k) {
+    return { k, faults: [`scale ${box.width / WIDTH} x ${box.height / HEIGHT}`] };
+  }
+  // The cursor may blink while the screenshot is taken, and the bar may lie over the
+  // picture's foot: neither is looked at.
+  const cursorLine = (y) => y >= TEXT_TOP && y < TEXT_TOP + 400 && (y - TEXT_TOP) % 16 >= 13 &&
+                            (y - TEXT_TOP) % 16 <= 14;
+  const before = await canvasPixels(page);
+  const shot = await page.screenshot({ path: path.join(OUT, name), scale: 'device' });
+  const after = await canvasPixels(page);
+  const image = decodePng(shot);
+  const faultsAt = (left, top) => {
+    const faults = [];
+    for (let y = 0; y < height && faults.length < 5; ++y) {
+      if (cursorLine(Math.floor(y / k))) continue;
+      for (let x = 0; x < width; ++x) {
+        if (top + y >= box.barTop && left + x >= box.barLeft) break;
+        const at = Math.floor(y / k) * WIDTH + Math.floor(x / k);
+        const got = image.at(left + x, top + y);
+        if (got !== before[at] && got !== after[at]) {
+          faults.push(`device pixel ${x},${y} is ${got.toString(16)}, not ${before[at].toString(16)}`);
+          break;
+        }
+      }
+    }
+    return faults;
+  };
+  let least = null;
+  for (let dy = -1; dy <= 1; ++dy) {
+    for (let dx = -1; dx <= 1; ++dx) {
+      const faults = faultsAt(Math.round(box.left) + dx, Math.round(box.top) + dy);
+      if (!least || faults.length < least.length) least = faults;
+    }
+  }
+  return { k, faults: least };
+}
+
+// A PNG of 8-bit RGB or RGBA, as Chromium's screenshots are.
+function decodePng(png) {
+  let at = 8;
+  let width = 0;
+  let height = 0;
+  let type = 0;
+  const data = [];
+  while (at < png.length) {
+    const length = png.readUInt32BE(at);
+    const kind = png.toString('latin1', at + 4, at + 8);
+    const body = png.subarray(at + 8, at + 8 + length);
+    if (kind === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      type = body[9];
+    } else if (kind === 'IDAT') {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  const channels = type === 6 ? 4 : 3;
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const out = Buffer.alloc(height * stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; ++x) {
+      const a = x >= channels ? out[y * stride + x - channels] : 0;
+      const b = y > 0 ? out[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? out[(y - 1) * stride + x - channels] : 0;
+      let v = line[x];
+      if (filter === 1) v += a;
+      else if (filter === 2) v += b;
+      else if (filter === 3) v += (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c;
+        const pa = Math.abs(p - a);
+        const pb = Math.abs(p - b);
+        const pc = Math.abs(p - c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      out[y * stride + x] = v & 0xff;
+    }
+  }
+  return {
+    width, height,
+    at(x, y) {
+      const i = y * stride + x * channels;
+      return (out[i] << 16) | (out[i + 1] << 8) | out[i + 2];
+    },
+  };
+}
+
+test('each game pixel is a whole square of device pixels, the largest that fits', async (t) => {
+  const cases = [
+    { name: 'a maximised 1080p browser', viewport: { width: 1920, height: 969 }, ratio: 1, k: 2 },
+    { name: 'a display scale of 125%', viewport: { width: 1536, height: 775 }, ratio: 1.25, k: 2 },
+    { name: 'a display scale of 150%', viewport: { width: 1280, height: 646 }, ratio: 1.5, k: 2 },
+    { name: 'an 800 x 480 window', viewport: { width: 800, height: 480 }, ratio: 1, k: 1 },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      const { context, page } = await openBrowser({ viewport: c.viewport, deviceScaleFactor: c.ratio });
+      try {
+        await page.goto(`${origin}/play.html?program=orbiment`);
+        await waitForScreen(page, 'text');
+        await page.waitForTimeout(300);
+        const shot = `scale-${c.viewport.width}x${c.viewport.height}@${c.ratio}.png`;
+        const { k, faults } = await devicePixelFaults(page, shot);
+        assert.deepEqual(faults, []);
+        assert.equal(k, c.k);
+        assert.deepEqual(page.errors, []);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+
+  await t.test('a window too small for 1x shows the whole picture, smaller', async () => {
+    const { context, page } = await openBrowser({ viewport: { width: 500, height: 400 } });
+    try {
+      await page.goto(`${origin}/play.html?program=orbiment`);
+      await waitForScreen(page, 'text');
+      const r = await page.evaluate(() => {
+        const b = document.getElementById('screen').getBoundingClientRect();
+        return { left: b.left, top: b.top, right: b.right, bottom: b.bottom, width: b.width, height: b.height };
+      });
+      assert.ok(r.left >= 0 && r.top >= 0 && r.right <= 500 && r.bottom <= 400, JSON.stringify(r));
+      assert.ok(Math.abs(r.width / r.height - 4 / 3) < 0.01, JSON.stringify(r));
+      assert.ok(r.width >= 300, JSON.stringify(r));
+      await page.screenshot({ path: path.join(OUT, 'scale-500x400.png') });
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+test('opened from disk, the pages say to serve the folder over http', async () => {
+  const { context, page } = await openBrowser();
+  try {
+    await page.goto('file://' + path.join(SITE, 'index.html'));
+    await waitFor('the hint', async () => /make serve/.test(await page.textContent('body')));
+    assert.equal(await page.isVisible('#served-hint'), true);
+    await page.goto('file://' + path.join(SITE, 'play.html'));
+    await waitFor('the hint', async () => /make serve/.test(await statusText(page)));
+  } finally {
+    await context.close();
+  }
+});
+
+test("the page's files carry the build's version, and its key list the keys every " +
+     'keyboard has', async () => {
+  const names = fs.readdirSync(SITE).filter((name) => /\.(js|wasm|css)$/.test(name));
+  const versions = new Set(names.map((name) => (/^[\w-]+\.([0-9a-f]{12})\.\w+$/.exec(name) || [])[1]));
+  assert.equal(versions.size, 1, names.join(' '));
+  assert.ok(!versions.has(undefined), names.join(' '));
+  const { context, page } = await openBrowser();
+  try {
+    await openLandscapes(page);
+    const keys = await page.textContent('#key-list');
+    for (const key of ['Left arrow', 'Right arrow', 'Up arrow', 'Down arrow', 'J', 'L', 'I', 'K',
+                       'left Ctrl', 'right Alt', 'D-pad']) {
+      assert.ok(keys.includes(key), `the key list names ${key}`);
+    }
+  } finally {
+    await context.close();
+  }
+});
+
+test('landscapes an earlier build kept in the browser are taken over', async () => {
+  const { context, page } = await openBrowser();
+  try {
+    // The earlier build kept the whole data folder as emscripten's IDBFS does.
+    const drawn = fs.readFileSync(path.join(SITE, 'data', 'landscp4'));
+    await page.goto(`${origin}/no-such-page`);
+    await page.evaluate(async (bytes) => {
+      const db = await new Promise((resolve, reject) => {
+        const open = indexedDB.open('/play', 21);
+        open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp');
+        open.onsuccess = () => resolve(open.result);
+        open.onerror = () => reject(open.error);
+      });
+      const tx = db.transaction('FILE_DATA', 'readwrite');
+      const entry = (contents) => ({ timestamp: new Date(), mode: 0o100644, contents });
+      tx.objectStore('FILE_DATA').put(entry(new Uint8Array(bytes)), '/play/landscp2');
+      tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 0o40777 }, '/play');
+      await new Promise((resolve) => { tx.oncomplete = resolve; });
+      db.close();
+    }, [...drawn]);
+    await openLandscapes(page);
+    assert.equal(await listed(page, 2), await listed(page, 4));
+    // Taken over once: a change made since is not undone by the old copy.
+    await page.click(`#slot-2 button[data-action="restore"]`);
+    await waitFor('the restore', async () => (await listed(page, 2)) !== (await listed(page, 4)));
+    await page.reload();
+    await page.waitForSelector('body[data-store="ready"]');
+    assert.notEqual(await listed(page, 2), await listed(page, 4));
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+// The page's speaker, rendered offline: a tone of the crash tune's range peaks at the
+// desktop window's default level, -12 dBFS, and a stopped speaker falls silent.
+test('the speaker peaks at -12 dBFS, as the window does at its default volume', async () => {
+  const { context, page } = await openBrowser();
+  try {
+    await page.goto(`${origin}/index.html`);
+    const peaks = await page.evaluate(async () => {
+      const out = [];
+      for (const hz of [70, 262, 1000, 1591]) {
+        const speaker = ORB.makeSpeaker(() => new OfflineAudioContext(1, 24000, 48000));
+        speaker.start();
+        speaker.set(true, hz);
+        const samples = (await speaker.context.startRendering()).getChannelData(0);
+        let peak = 0;
+        for (let i = 4800; i < samples.length; ++i) peak = Math.max(peak, Math.abs(samples[i]));
+        out.push({ hz, dbfs: 20 * Math.log10(peak) });
+      }
+      const quiet = ORB.makeSpeaker(() => new OfflineAudioContext(1, 24000, 48000));
+      quiet.start();
+      quiet.set(false, 440);
+      const silent = (await quiet.context.startRendering()).getChannelData(0);
+      out.push({ hz: 0, dbfs: silent.some((s) => s !== 0) ? 0 : -Infinity });
+      return out;
+    });
+    for (const { hz, dbfs } of peaks) {
+      if (hz === 0) {
+        assert.equal(dbfs, -Infinity, 'a speaker switched off makes no sound');
+      } else {
+        assert.ok(Math.abs(dbfs + 12) < 1.0, `${hz} Hz peaks at ${dbfs.toFixed(1)} dBFS`);
+      }
+    }
   } finally {
     await context.close();
   }

@@ -41,22 +41,45 @@ TEST(SquareWave, SoundsAtTheTimerFrequency) {
     }
 }
 
-TEST(SquareWave, QuietAndRampedAtBothEnds) {
+TEST(SquareWave, RampedAtBothEnds) {
     SquareWave wave(RATE);
     EXPECT_EQ(peak(render(wave, 100)), 0);  // silent until switched on
     wave.set(true, 1193);
     const auto start = render(wave, RATE / 10);
     const int ramp = static_cast<int>(SPEAKER_RAMP_MS * RATE / 1000);
-    // The first millisecond stays well under full level; later the level is reached,
-    // and it is a modest one.
+    // The first millisecond stays well under full level; later the level is reached.
     EXPECT_LT(peak(start, 0, RATE / 1000), SPEAKER_LEVEL / 2);
     EXPECT_GE(peak(start, ramp, start.size()), SPEAKER_LEVEL * 9 / 10);
-    EXPECT_LE(peak(start), SPEAKER_LEVEL * 12 / 10);
-    EXPECT_LT(SPEAKER_LEVEL, 32767 / 8);
     wave.set(false, 0);
     const auto stop = render(wave, RATE / 10);
     EXPECT_GT(peak(stop, 0, ramp / 4), 0);  // fades rather than stopping dead
     EXPECT_EQ(peak(stop, ramp + 1, stop.size()), 0);
+}
+
+double dbfs(int sample_peak) {
+    return 20 * std::log10(sample_peak / 32768.0);
+}
+
+// Full volume peaks near -6 dBFS at every pitch the programs play, from the lowest the
+// timer gives (18 Hz) to 5 kHz, with no overshoot at the corners; the default volume sits
+// 6 dB lower, and the volume scales the level. (Far higher, the band limit rounds the
+// square towards its fundamental, as it should.)
+TEST(SquareWave, PeaksNearMinusSixDecibelsAtFullVolume) {
+    for (const uint16_t divisor : {0, 17045, 4560, 1193, 750, 300, 240}) {
+        SquareWave wave(RATE);
+        wave.set(true, divisor);
+        const auto full = render(wave, RATE / 5);
+        EXPECT_NEAR(dbfs(peak(full)), -6.0, 0.5) << "divisor " << divisor;
+        for (const int volume : {DEFAULT_VOLUME, 10}) {
+            SquareWave quieter(RATE);
+            quieter.set_volume(volume / 100.0);
+            quieter.set(true, divisor);
+            EXPECT_NEAR(dbfs(peak(render(quieter, RATE / 5))),
+                        dbfs(peak(full)) + 20 * std::log10(volume / 100.0), 0.1)
+                << "divisor " << divisor << ", volume " << volume;
+        }
+    }
+    EXPECT_LE(dbfs(SPEAKER_LEVEL * DEFAULT_VOLUME / 100), -11.5);
 }
 
 TEST(SquareWave, KeepsItsPhaseAcrossAChangeOfPitch) {

@@ -310,7 +310,8 @@ TEST_F(WindowTest, ARunRecordedInTheWindowReplaysHeadless) {
     EXPECT_EQ(screen.substr(0, 11), "P4\n640 480\n");
     EXPECT_EQ(read_text(dir_ / "headless_screen.pbm"), screen);
 
-    // The speaker reached the sound device (SDL's file device here): quiet square waves.
+    // The speaker reached the sound device (SDL's file device here): square waves at the
+    // default volume's level, -12 dBFS, well below full volume's -6 dBFS.
     const std::string samples = read_text(audio);
     int peak = 0, edges = 0;
     int16_t last = 0;
@@ -322,8 +323,8 @@ TEST_F(WindowTest, ARunRecordedInTheWindowReplaysHeadless) {
         last = s;
     }
     EXPECT_GT(edges, 50);
-    EXPECT_GT(peak, 1000);
-    EXPECT_LT(peak, 4000);
+    EXPECT_GT(peak, 6000);
+    EXPECT_LT(peak, 9000);
 }
 
 TEST_F(WindowTest, AQuitRequestEndsTheRunCleanly) {
