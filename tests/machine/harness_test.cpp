@@ -14,6 +14,7 @@
 
 #include "platform/pc/script.h"
 #include "tests/support/files.h"
+#include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -213,23 +214,17 @@ TEST_F(Harness, ARunEndedByASignalStillEndsItsRecording) {
     for (const int signal : {SIGINT, SIGTERM, SIGQUIT, SIGHUP}) {
         std::ofstream(dir / "long.txt") << "key a\nwait 1000000000\n";
         fs::remove(dir / "recorded.txt");
-        const std::string command = std::string(HARNESS_PROBE) + " --headless --data " +
-                                    dir.string() + " --input " + (dir / "long.txt").string() +
-                                    " --record " + (dir / "recorded.txt").string();
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), nullptr);
-            _exit(127);
-        }
+        test_support::Child probe(
+            {HARNESS_PROBE, "--headless", "--data", dir.string(), "--input",
+             (dir / "long.txt").string(), "--record", (dir / "recorded.txt").string()},
+            {}, dir / "probe.log");
         // The first line is there once the run has begun.
         for (int i = 0; i < 1000 && read_text(dir / "recorded.txt").empty(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        kill(child, signal);
-        int status = 0;
-        waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << signal << ": " << status;
+        kill(probe.pid(), signal);
+        EXPECT_EQ(probe.wait(std::chrono::seconds(20)), 0)
+            << signal << ": " << read_text(dir / "probe.log");
         const std::string recorded = read_text(dir / "recorded.txt");
         EXPECT_TRUE(recorded.ends_with("\nend\n")) << signal << ": " << recorded;
         std::string error;

@@ -29,9 +29,9 @@ inline bool installed(const std::string& program) {
     return false;
 }
 
-// A child process with its own environment additions, its output in a log file, started
-// in `cwd` when one is given. Asked to stop at the end if still running (an X server then
-// cleans up its lock file), killed if it does not.
+// A child process with its environment changed by `env` (NAME=value sets NAME, a bare NAME
+// removes it), its output in a log file, started in `cwd` when one is given. Asked to stop at the
+// end if still running (an X server then cleans up its lock file), killed if it does not.
 class Child {
   public:
     Child(const std::vector<std::string>& args, const std::vector<std::string>& env,
@@ -39,7 +39,13 @@ class Child {
           const std::filesystem::path& cwd = {}) {
         pid_ = fork();
         if (pid_ == 0) {
-            for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+            for (const std::string& e : env) {
+                if (e.find('=') == std::string::npos) {
+                    unsetenv(e.c_str());
+                } else {
+                    putenv(const_cast<char*>(e.c_str()));
+                }
+            }
             if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
             const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (out >= 0) {
