@@ -113,8 +113,8 @@ bool one_file(const fs::path& a, const fs::path& b) {
 }
 
 // Why the run's outputs cannot be written as asked, or nothing: an output would write
-// over a file of the data folder, or over the script, or two options name one file.
-std::optional<std::string> outputs_clash(const Options& options) {
+// over a file of the run's data folder, or over the script, or two options name one file.
+std::optional<std::string> outputs_clash(const Options& options, const fs::path& data_dir) {
     struct Named {
         const char* option;
         const std::optional<fs::path>& path;
@@ -125,8 +125,8 @@ std::optional<std::string> outputs_clash(const Options& options) {
                            {"--dump-screen", options.dump_screen, true},
                            {"--dump-state", options.dump_state, true},
                            {"--sound-log", options.sound_log, true}};
-    const DataDir data(options.data_dir);
-    const fs::path data_folder = resolved(options.data_dir);
+    const DataDir data(data_dir);
+    const fs::path data_folder = resolved(data_dir);
     for (size_t i = 0; i < std::size(named); ++i) {
         if (!named[i].path) continue;
         const fs::path& path = *named[i].path;
@@ -248,7 +248,7 @@ int run_checked(int argc, const char* const* argv, std::string_view name,
 
     // Mended: an output never replaces what the programs read, nor another output; told
     // before anything is opened.
-    if (const auto clash = outputs_clash(*options)) {
+    if (const auto clash = outputs_clash(*options, *data_dir)) {
         std::cerr << name << ": " << *clash << "\n";
         return 1;
     }

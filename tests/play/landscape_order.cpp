@@ -62,7 +62,7 @@ Outcome play_game(int slot, int difficulty, int gravity, const Options& options)
     const std::vector<uint8_t> gamedata = read_bytes(dir / "GAMEDATA");
     auto pilot = std::make_unique<play::ScreenPilot>(gamedata, difficulty, gravity, options.frames);
     if (!options.record.empty())
-        machine.set_recorder(std::make_unique<std::ofstream>(options.record));
+        machine.set_recorder(std::make_unique<std::ofstream>(options.record), "orbiment");
     play::ScreenPilot* seen = pilot.get();
     if (!trace.empty()) {
         const fs::path where =
