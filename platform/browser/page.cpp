@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/browser/keys.h"
+#include "platform/browser/page_controls.h"
 #include "platform/frontend/paced_frontend.h"
 #include "platform/frontend/painter.h"
 #include "platform/frontend/runner.h"
@@ -77,7 +78,7 @@ uint32_t canvas_colour(uint32_t rgb) {
     return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
 }
 
-class BrowserScreen final : public PacedFrontend {
+class BrowserScreen final : public PacedFrontend, PageControls {
   public:
     BrowserScreen(const Settings& player, bool held_keys);
     BrowserScreen(const BrowserScreen&) = delete;
@@ -88,6 +89,8 @@ class BrowserScreen final : public PacedFrontend {
     DataDir::Keeper file_keeper() override;
 
   private:
+    void control_action(Action action, bool down) override { action_changed(action, down); }
+    void control_key(std::string_view code, std::string_view key, bool down) override;
     int64_t real_ns() const override {
         return static_cast<int64_t>(emscripten_get_now() * 1e6) + skipped_ns_;
     }
@@ -118,9 +121,11 @@ BrowserScreen::BrowserScreen(const Settings& player, bool held_keys) {
     emscripten_set_keydown_callback(CANVAS, this, EM_TRUE, &BrowserScreen::on_key_down);
     emscripten_set_keyup_callback(CANVAS, this, EM_TRUE, &BrowserScreen::on_key_up);
     emscripten_set_blur_callback(CANVAS, this, EM_TRUE, &BrowserScreen::on_blur);
+    take_page_controls(this);
 }
 
 BrowserScreen::~BrowserScreen() {
+    take_page_controls(nullptr);
     emscripten_set_keydown_callback(CANVAS, nullptr, EM_TRUE, nullptr);
     emscripten_set_keyup_callback(CANVAS, nullptr, EM_TRUE, nullptr);
     emscripten_set_blur_callback(CANVAS, nullptr, EM_TRUE, nullptr);
@@ -187,11 +192,27 @@ void BrowserScreen::take_events(Machine&) {
     }
 }
 
+// A key of the page's touch buttons or of the device's on-screen keyboard, pressed as the
+// keyboard's keys are.
+void BrowserScreen::control_key(std::string_view code, std::string_view key, bool down) {
+    if (!down) {
+        key_released(code);
+        return;
+    }
+    KeyPress press;
+    press.code = code;
+    press.bytes = [code, key](const KeyShifts& shifts) {
+        return browser_key_bytes({key, code, shifts.shift, shifts.ctrl, shifts.alt});
+    };
+    key_pressed(press);
+}
+
 void BrowserScreen::speaker(bool on, uint16_t divisor) {
     page_speaker(on, static_cast<double>(TIMER_HZ) / (divisor == 0 ? 65536 : divisor));
 }
 
 void BrowserScreen::draw(const Machine& machine, bool cursor_on) {
+    show_page_controls(input_context(), machine.mode());
     const Pixels pixels{pixels_.data(), SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH};
     const std::vector<PaintedRect> painted =
         painter_.paint(machine, cursor_on, fit_layout(SCREEN_WIDTH, SCREEN_HEIGHT), pixels, whole_);

@@ -237,24 +237,52 @@ void Controls::key_up(std::string_view code) {
     if (it != keys_down_.end()) keys_down_.erase(it);
 }
 
+namespace {
+
+// Whether a press of the action types in this context: the typed actions of play in
+// play, the menus' on the menus; held actions are read from the state instead.
+bool types_in(Action action, InputContext context) {
+    const auto a = static_cast<size_t>(action);
+    switch (context) {
+        case InputContext::Play:
+            return a >= HELD_ACTION_COUNT && a < static_cast<size_t>(Action::MenuUp);
+        case InputContext::Menus:
+            return a >= static_cast<size_t>(Action::MenuUp);
+        case InputContext::Off:
+            break;
+    }
+    return false;
+}
+
+}  // namespace
+
 void Controls::set_pad(PadButton button, bool down, InputContext context,
                        std::vector<uint8_t>& typed) {
     bool& state = pad_down_[static_cast<size_t>(button)];
     if (state == down) return;
     state = down;
-    if (!down || context == InputContext::Off) return;
-    // A press types what its action types in this context; held actions are read from
-    // the state instead.
-    const size_t first =
-        context == InputContext::Play ? HELD_ACTION_COUNT : static_cast<size_t>(Action::MenuUp);
-    const size_t last =
-        context == InputContext::Play ? static_cast<size_t>(Action::MenuUp) : ACTION_COUNT;
-    for (size_t a = first; a < last; ++a) {
+    if (!down) return;
+    // A press types what its action types in this context.
+    for (size_t a = 0; a < ACTION_COUNT; ++a) {
         const auto& buttons = bindings_.pad[a];
-        if (std::find(buttons.begin(), buttons.end(), button) == buttons.end()) continue;
+        if (!types_in(static_cast<Action>(a), context) ||
+            std::find(buttons.begin(), buttons.end(), button) == buttons.end()) {
+            continue;
+        }
         const auto bytes = action_bytes(static_cast<Action>(a));
         typed.insert(typed.end(), bytes.begin(), bytes.end());
     }
+}
+
+std::vector<uint8_t> Controls::action_down(Action action, InputContext context) {
+    bool& state = actions_down_[static_cast<size_t>(action)];
+    if (state) return {};
+    state = true;
+    return types_in(action, context) ? action_bytes(action) : std::vector<uint8_t>{};
+}
+
+void Controls::action_up(Action action) {
+    actions_down_[static_cast<size_t>(action)] = false;
 }
 
 std::vector<uint8_t> Controls::pad_down(PadButton button, InputContext context) {
@@ -292,6 +320,10 @@ void Controls::release_pad() {
     pad_down_.fill(false);
 }
 
+void Controls::release_actions() {
+    actions_down_.fill(false);
+}
+
 uint8_t Controls::held(InputContext context) const {
     if (context != InputContext::Play) return 0;
     uint8_t mask = 0;
@@ -303,6 +335,7 @@ uint8_t Controls::held(InputContext context) const {
         for (const PadButton button : bindings_.pad[a]) {
             if (pad_down_[static_cast<size_t>(button)]) mask |= bit;
         }
+        if (actions_down_[a]) mask |= bit;
     }
     return mask;
 }

@@ -125,9 +125,15 @@ class Controls {
     void pad_up(PadButton button);
     // A stick or trigger moved (-32768 to 32767): pressed or released halves, as above.
     std::vector<uint8_t> pad_axis(PadAxis axis, int16_t value, InputContext context);
+    // A control that names its action went down or up (a touch button): a held action
+    // holds in play, a typed one types what it types in this context (returned), and
+    // nothing elsewhere.
+    std::vector<uint8_t> action_down(Action action, InputContext context);
+    void action_up(Action action);
     // Everything let go: the window lost the keyboard, or the pad went away.
     void release_keys();
     void release_pad();
+    void release_actions();
 
     // The held-key bits that the bound keys and buttons now hold down.
     uint8_t held(InputContext context) const;
@@ -141,6 +147,7 @@ class Controls {
     Bindings bindings_;
     std::set<std::string, std::less<>> keys_down_;  // bound keys that are down
     std::array<bool, PAD_BUTTON_COUNT> pad_down_{};
+    std::array<bool, ACTION_COUNT> actions_down_{};
 };
 
 }  // namespace platform

@@ -123,6 +123,17 @@ void PacedFrontend::pad_changed(const PadChange& change) {
     typed_.insert(typed_.end(), bytes.begin(), bytes.end());
 }
 
+void PacedFrontend::action_changed(Action action, bool down) {
+    if (!down) {
+        controls_.action_up(action);
+        return;
+    }
+    // While paused a press is followed but types nothing, as a pad button's.
+    const std::vector<uint8_t> bytes =
+        controls_.action_down(action, paused_ ? InputContext::Off : input_context());
+    typed_.insert(typed_.end(), bytes.begin(), bytes.end());
+}
+
 void PacedFrontend::focus_lost() {
     keyboard_held_ = 0;
     controls_.release_keys();

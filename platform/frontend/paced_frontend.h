@@ -133,6 +133,8 @@ class PacedFrontend : public Frontend {
     void key_pressed(const KeyPress& key);
     void key_released(std::string_view code);
     void pad_changed(const PadChange& change);
+    // A control that names its action (a touch button) went down or up.
+    void action_changed(Action action, bool down);
     // The keyboard has gone elsewhere: keys let go meanwhile never report it.
     void focus_lost();
     // Types what the events have brought since the last look.
@@ -142,6 +144,8 @@ class PacedFrontend : public Frontend {
     // Takes the events, types the repeats due and passes the held keys on.
     void drain_events(Machine& machine);
     bool cursor_on() const { return cursor_on_; }
+    // Where the player is, by what the program last showed.
+    InputContext input_context() const { return platform::input_context(held_keys_, mode_); }
     // The clock goes on from where it stands, paced afresh from now.
     void restart_pacing() { pacer_ = Pacer{}; }
     // The program's clock stands still (the window has lost the focus): keys type and
@@ -151,7 +155,6 @@ class PacedFrontend : public Frontend {
   private:
     void pump(Machine& machine);
     void sleep_until(Machine& machine, uint64_t tick, bool frame);
-    InputContext input_context() const { return platform::input_context(held_keys_, mode_); }
 
     bool held_keys_ = false;  // the program reads held keys: bindings apply
     Controls controls_;

@@ -115,4 +115,63 @@ TEST(Controls, SticksAndTriggersPressPastAThresholdAndReleaseInsideALowerOne) {
 }
 
 }  // namespace
+TEST(Controls, ActionsByNameHoldInPlayAndTypeOnlyInTheirOwnContext) {
+    // What a touch button of each action makes the machine see in each context.
+    struct Case {
+        Action action;
+        InputContext context;
+        uint8_t held;
+        Bytes typed;
+    };
+    const Case cases[] = {
+        {Action::RotateLeft, InputContext::Play, LCTRL, {}},
+        {Action::RotateRight, InputContext::Play, LALT, {}},
+        {Action::Thrust, InputContext::Play, RALT, {}},
+        {Action::Bomb, InputContext::Play, RCTRL, {}},
+        {Action::CutThrust, InputContext::Play, 0, {' '}},
+        {Action::Pause, InputContext::Play, 0, {'p'}},
+        {Action::Sound, InputContext::Play, 0, {'s'}},
+        {Action::Quit, InputContext::Play, 0, {'q'}},
+        {Action::MenuUp, InputContext::Menus, 0, {0, 0x48}},
+        {Action::MenuDown, InputContext::Menus, 0, {0, 0x50}},
+        {Action::MenuNext, InputContext::Menus, 0, {9}},
+        {Action::MenuStart, InputContext::Menus, 0, {13}},
+        {Action::MenuQuit, InputContext::Menus, 0, {'q'}},
+        // Out of their context they type and hold nothing: a menu's Enter in flight, the
+        // pause on a menu, thrust on a menu, anything in the editor.
+        {Action::MenuStart, InputContext::Play, 0, {}},
+        {Action::Pause, InputContext::Menus, 0, {}},
+        {Action::Thrust, InputContext::Menus, 0, {}},
+        {Action::Thrust, InputContext::Off, 0, {}},
+        {Action::Quit, InputContext::Off, 0, {}},
+    };
+    for (const Case& c : cases) {
+        Controls controls;
+        const std::string name(action_name(c.action));
+        EXPECT_EQ(controls.action_down(c.action, c.context), c.typed) << name;
+        EXPECT_EQ(controls.held(c.context), c.held) << name;
+        // A press still down types once, however often it is reported.
+        EXPECT_EQ(controls.action_down(c.action, c.context), Bytes{}) << name;
+        controls.action_up(c.action);
+        EXPECT_EQ(controls.held(c.context), 0) << name;
+    }
+}
+
+TEST(Controls, ActionsKeysAndPadHoldTogetherAndLetGoApart) {
+    Controls controls;
+    const auto play = InputContext::Play;
+    controls.action_down(Action::Thrust, play);
+    controls.action_down(Action::RotateLeft, play);
+    controls.pad_down(PadButton::A, play);  // thrust too
+    EXPECT_EQ(controls.held(play), RALT | LCTRL);
+    controls.action_up(Action::Thrust);  // the pad still thrusts
+    EXPECT_EQ(controls.held(play), RALT | LCTRL);
+    controls.release_pad();
+    EXPECT_EQ(controls.held(play), LCTRL);
+    controls.release_keys();  // the keyboard's loss is not the touch screen's
+    EXPECT_EQ(controls.held(play), LCTRL);
+    controls.release_actions();
+    EXPECT_EQ(controls.held(play), 0);
+}
+
 }  // namespace platform

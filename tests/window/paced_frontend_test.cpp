@@ -117,6 +117,7 @@ class FakeFrontend final : public PacedFrontend {
         };
         key_pressed(key);
     }
+    using PacedFrontend::action_changed;
     using PacedFrontend::drain_events;
     using PacedFrontend::focus_lost;
     using PacedFrontend::key_released;
@@ -417,6 +418,39 @@ TEST(KeyRules, PadsHoldInPlayUntilPulledOut) {
     frontend.pad_changed({.kind = PadChange::Kind::Removed});
     frontend.drain_events(machine);
     EXPECT_EQ(machine.held_mask(), 0);
+}
+
+// A touch button's action holds in play alongside the keyboard, types on the menus, and
+// types nothing while paused; the keyboard's focus loss does not let go of a finger.
+TEST(KeyRules, TouchActionsGoThroughTheControls) {
+    Machine machine;
+    machine.set_mode(PLAY);
+    FakeFrontend frontend;
+    frontend.drain_events(machine);
+    frontend.action_changed(Action::Thrust, true);
+    frontend.press("ArrowLeft");
+    frontend.drain_events(machine);
+    EXPECT_EQ(machine.held_mask(), RALT | LCTRL);
+    frontend.focus_lost();
+    frontend.drain_events(machine);
+    EXPECT_EQ(machine.held_mask(), RALT);
+    frontend.action_changed(Action::Thrust, false);
+    frontend.action_changed(Action::Pause, true);
+    frontend.drain_events(machine);
+    EXPECT_EQ(machine.held_mask(), 0);
+    EXPECT_EQ(typed(machine), Bytes{'p'});
+    frontend.action_changed(Action::Pause, false);
+
+    machine.set_mode(MENU);
+    frontend.paused_ = true;
+    frontend.action_changed(Action::MenuStart, true);
+    frontend.drain_events(machine);
+    EXPECT_EQ(typed(machine), Bytes{});
+    frontend.action_changed(Action::MenuStart, false);
+    frontend.paused_ = false;
+    frontend.action_changed(Action::MenuStart, true);
+    frontend.drain_events(machine);
+    EXPECT_EQ(typed(machine), Bytes{ascii::ENTER});
 }
 
 }  // namespace
