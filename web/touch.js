@@ -166,11 +166,11 @@ const ORB_TOUCH = (() => {
         const row = column.querySelector('.touch-row');
         for (const b of i === 0 ? set.row.slice(0, half) : set.row.slice(half)) makeButton(b, row);
       }
-      const spec = i === 0 ? set.left : set.right;
-      cluster.style.gridTemplateAreas = spec.areas.map((r) => '"' + r + '"').join(' ');
-      cluster.dataset.columns = spec.areas[0].split(' ').length;
-      cluster.dataset.rows = spec.areas.length;
-      for (const b of spec.buttons) makeButton(b, cluster);
+      const side = i === 0 ? set.left : set.right;
+      cluster.style.gridTemplateAreas = side.areas.map((r) => '"' + r + '"').join(' ');
+      cluster.dataset.columns = side.areas[0].split(' ').length;
+      cluster.dataset.rows = side.areas.length;
+      for (const b of side.buttons) makeButton(b, cluster);
     });
   }
 

@@ -41,6 +41,10 @@ EM_JS(void, page_full_screen, (), {
 // inside one of its own event handlers (leaving the page).
 EM_JS(void, page_rest, (int ms),
       { Asyncify.handleSleep(function(wake) { Module.orbRest(ms, wake); }); });
+// Whether the picture has the keyboard: the canvas has the focus in a visible page.
+EM_JS(int, page_has_keyboard, (), { return Module.orbHasKeyboard() ? 1 : 0; });
+// The page's status line and sound follow the pause.
+EM_JS(void, page_paused, (int paused), { Module.orbPaused(paused != 0); });
 // Whether the player is leaving the page since the last look (once).
 EM_JS(int, page_take_leave, (), { return Module.orbTakeLeave() ? 1 : 0; });
 // The program goes on after it was told of the leave: it holds work it cannot save.
@@ -74,6 +78,12 @@ constexpr const char* CANVAS = "#screen";
 // and the page asks the browser's question about leaving.
 constexpr int64_t LEAVE_RUN_MS = 1000;
 
+// The page wakes the program for every key and for focus, so a rest needs no look at the
+// events: a frame wait is one rest, and a program waiting for a key wakes only for the
+// text cursor's blink, its clock at most this far ahead of the real one.
+constexpr int64_t BROWSER_POLL_LEAD_NS = 250'000'000;
+inline const std::vector<std::string> PAGE_PAUSED_LINES = {"PAUSED", "Click the picture to play on"};
+
 // The canvas's pixels hold their bytes in the order red, green, blue, alpha.
 uint32_t canvas_colour(uint32_t rgb) {
     return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
@@ -89,7 +99,15 @@ class BrowserScreen final : public PacedFrontend, PageControls {
     DataDir::Keeper file_keeper() override;
 
   private:
-    void control_action(Action action, bool down) override { action_changed(action, down); }
+    void control_action(Action action, bool down) override {
+        back_on_picture();
+        action_changed(action, down);
+    }
+    // A key or touch button on the picture goes on at once, before the paused program has
+    // looked.
+    void back_on_picture() {
+        if (paused_ && page_has_keyboard() != 0) paused_ = false;
+    }
     void control_key(std::string_view code, std::string_view key, bool down) override;
     int64_t real_ns() const override {
         return static_cast<int64_t>(emscripten_get_now() * 1e6) + skipped_ns_;
@@ -98,11 +116,12 @@ class BrowserScreen final : public PacedFrontend, PageControls {
     void sound(bool on, uint16_t divisor) override;
     // The page sounds once the player has pressed a key or clicked, as browsers allow.
     bool heard() const override { return page_heard() != 0; }
-    // The key events come between the program's looks, while it sleeps; a look only asks
-    // whether the player is leaving.
+    // The key events come between the program's looks, while it sleeps; a look asks
+    // whether the player is leaving, and whether the picture still has the keyboard.
     void take_events(Machine& machine) override;
     void toggle_full_screen() override;
     void rest(Machine& machine, int64_t ns) override;
+    int64_t poll_lead_ns() const override { return BROWSER_POLL_LEAD_NS; }
 
     static EM_BOOL on_key_down(int type, const EmscriptenKeyboardEvent* event, void* self);
     static EM_BOOL on_key_up(int type, const EmscriptenKeyboardEvent* event, void* self);
@@ -110,7 +129,8 @@ class BrowserScreen final : public PacedFrontend, PageControls {
 
     Painter painter_{surface_colours(canvas_colour)};
     std::vector<uint32_t> pixels_ = std::vector<uint32_t>(SCREEN_PIXELS);
-    bool whole_ = true;  // the canvas holds nothing yet
+    bool whole_ = true;          // the canvas holds nothing yet
+    bool said_paused_ = false;   // the page's words say the program is paused
 
     // The player is leaving: the program runs on without resting, its rests counted here
     // and added to the real clock as if they had been slept.
@@ -121,6 +141,7 @@ class BrowserScreen final : public PacedFrontend, PageControls {
 
 BrowserScreen::BrowserScreen(const Settings& player, bool held_keys) {
     use_controls(held_keys, player.bindings);
+    paused_lines_ = PAGE_PAUSED_LINES;
     emscripten_set_keydown_callback(CANVAS, this, EM_TRUE, &BrowserScreen::on_key_down);
     emscripten_set_keyup_callback(CANVAS, this, EM_TRUE, &BrowserScreen::on_key_up);
     emscripten_set_blur_callback(CANVAS, this, EM_TRUE, &BrowserScreen::on_blur);
@@ -141,6 +162,8 @@ BrowserScreen::~BrowserScreen() {
 // Every key that reaches the canvas is the program's: returning true keeps the browser's
 // own use of it (scrolling, find, reload...) from happening while the game has focus.
 EM_BOOL BrowserScreen::on_key_down(int, const EmscriptenKeyboardEvent* event, void* self) {
+    auto* screen = static_cast<BrowserScreen*>(self);
+    screen->back_on_picture();
     KeyPress press;
     press.code = event->code;
     press.repeat = event->repeat;
@@ -150,7 +173,7 @@ EM_BOOL BrowserScreen::on_key_down(int, const EmscriptenKeyboardEvent* event, vo
     press.bytes = [event](const KeyShifts& shifts) {
         return browser_key_bytes({event->key, event->code, shifts.shift, shifts.ctrl, shifts.alt});
     };
-    static_cast<BrowserScreen*>(self)->key_pressed(press);
+    screen->key_pressed(press);
     return EM_TRUE;
 }
 
@@ -193,11 +216,22 @@ void BrowserScreen::take_events(Machine&) {
         left_ms_ = 0;
         throw WindowClosed{};
     }
+    // As the window does when it loses the focus: keys let go meanwhile never report it,
+    // and the game stops where it stands (until it has the keyboard again). A program that
+    // is being left runs on to its close.
+    const bool has_keyboard = page_has_keyboard() != 0;
+    if (!paused_ && !has_keyboard && !leaving_) {
+        focus_lost();
+        paused_ = true;
+    } else if (paused_ && has_keyboard) {
+        paused_ = false;
+    }
 }
 
 // A key of the page's touch buttons or of the device's on-screen keyboard, pressed as the
 // keyboard's keys are.
 void BrowserScreen::control_key(std::string_view code, std::string_view key, bool down) {
+    back_on_picture();
     if (!down) {
         key_released(code);
         return;
@@ -217,6 +251,11 @@ void BrowserScreen::sound(bool on, uint16_t divisor) {
 void BrowserScreen::draw(const Machine& machine, bool cursor_on, const Overlay& overlay) {
     show_page_controls(input_context(), machine.mode());
     const Pixels pixels{pixels_.data(), SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH};
+    // The page's words (and its sound) follow the pause; the box is the painter's.
+    if (paused_ != said_paused_) {
+        said_paused_ = paused_;
+        page_paused(paused_ ? 1 : 0);
+    }
     const std::vector<PaintedRect> painted = painter_.paint(
         machine, cursor_on, fit_layout(SCREEN_WIDTH, SCREEN_HEIGHT), pixels, whole_, overlay);
     whole_ = false;

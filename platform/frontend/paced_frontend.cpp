@@ -48,6 +48,11 @@ int KeyRepeat::due(int64_t now_ns) {
     return count;
 }
 
+int64_t KeyRepeat::next_ns() const {
+    if (!own_ || code_.empty()) return -1;
+    return next_ns_ != 0 ? next_ns_ : pressed_ns_ + delay_ns_;
+}
+
 void PacedFrontend::keyboard_repeat(uint8_t delay, uint8_t rate) {
     repeat_.set(delay, rate);
 }
@@ -172,14 +177,17 @@ void PacedFrontend::focus_lost() {
     repeat_.stop();
 }
 
-void PacedFrontend::pass_typed(Machine& machine) {
-    if (typed_.empty()) return;
+bool PacedFrontend::pass_typed(Machine& machine) {
+    if (typed_.empty()) return false;
     machine.type_keys(typed_);
     typed_.clear();
+    return true;
 }
 
-void PacedFrontend::type_repeats(Machine& machine) {
-    for (int n = repeat_.due(real_ns()); n > 0; --n) machine.type_keys(repeat_.bytes());
+bool PacedFrontend::type_repeats(Machine& machine) {
+    const int due = repeat_.due(real_ns());
+    for (int n = due; n > 0; --n) machine.type_keys(repeat_.bytes());
+    return due > 0;
 }
 
 void PacedFrontend::speaker(bool on, uint16_t divisor) {
@@ -191,7 +199,7 @@ void PacedFrontend::speaker(bool on, uint16_t divisor) {
 Overlay PacedFrontend::overlay() const {
     Overlay overlay;
     if (paused_) {
-        overlay.box = PAUSED_LINES;
+        overlay.box = paused_lines_;
     } else if (help_open_) {
         overlay.box = help_;
     }
@@ -213,11 +221,21 @@ void PacedFrontend::hold(Machine& machine) {
     // The program stays inside this wait, so its clock stands still: nothing moves and
     // nothing is recorded until the box is closed or the window has the focus again.
     holding(true);
-    while (paused_ || help_open_) {
-        take_close_signal();
-        take_events(machine);  // a close or a leave of the page ends the wait too
-        show(machine);
-        rest(machine, REDRAW_INTERVAL_NS);
+    try {
+        while (paused_ || help_open_) {
+            take_close_signal();
+            take_events(machine);
+            show(machine);
+            rest(machine, rest_ns(HOLD_LOOK_NS, real_ns()));
+        }
+    } catch (const WindowClosed&) {
+        // A close, or the player leaving the page, ends the wait: the program runs on to
+        // its close (saving what it has) without the box, and is not held again by it.
+        paused_ = false;
+        help_open_ = false;
+        typed_.clear();
+        holding(false);
+        throw;
     }
     typed_.clear();
     repeat_.stop();
@@ -227,11 +245,11 @@ void PacedFrontend::hold(Machine& machine) {
     restart_pacing();
 }
 
-void PacedFrontend::drain_events(Machine& machine) {
+bool PacedFrontend::drain_events(Machine& machine) {
     mode_ = machine.mode();
     take_events(machine);
-    pass_typed(machine);
-    type_repeats(machine);
+    bool came = pass_typed(machine);
+    came = type_repeats(machine) || came;
     // Only the keys whose state changed are passed on, so that keys held by a script
     // played in the window stay held. Losing the focus lets go of them all.
     const uint8_t held = keyboard_held_ | controls_.held(input_context());
@@ -239,9 +257,11 @@ void PacedFrontend::drain_events(Machine& machine) {
         const uint8_t changed = held ^ passed_held_;
         passed_held_ = held;
         machine.set_held(static_cast<uint8_t>((machine.held_mask() & ~changed) | (held & changed)));
+        came = true;
     }
     events_taken(machine);
     hold(machine);
+    return came;
 }
 
 void PacedFrontend::pump(Machine& machine) {
@@ -265,7 +285,7 @@ void PacedFrontend::key_poll(Machine& machine, uint64_t tick) {
 }
 
 void PacedFrontend::sleep_until(Machine& machine, uint64_t tick, bool frame) {
-    const int64_t least = frame ? FRAME_SLACK_NS : POLL_LEAD_NS;
+    const int64_t least = frame ? FRAME_SLACK_NS : poll_lead_ns();
     for (;;) {
         const int64_t now = real_ns();
         // A program that waits for a key in a loop of polls never reaches a frame wait;
@@ -280,15 +300,43 @@ void PacedFrontend::sleep_until(Machine& machine, uint64_t tick, bool frame) {
             pump(machine);
             return;
         }
-        drain_events(machine);
-        // One sleep to the deadline; an event wakes it early, and the loop looks again.
-        rest(machine, wait);
-        // Keys that came while it slept go in at the time they came; a box or a pause
-        // that came holds the program at once.
-        pass_typed(machine);
-        type_repeats(machine);
-        hold(machine);
+        // A program waiting for a key takes what came at once, however far ahead its clock
+        // is, and what it shows in answer is looked at next.
+        bool came = drain_events(machine);
+        if (!came || frame) {
+            // One sleep to the deadline; an event wakes it early, and the loop looks again.
+            rest(machine, rest_ns(wait, real_ns()));
+            // Keys that came while it slept go in at the time they came; a box or a pause
+            // that came holds the program at once.
+            came = pass_typed(machine);
+            hold(machine);
+        }
+        if (came && !frame) {
+            last_look_ns_ = 0;
+            return;
+        }
     }
+}
+
+int64_t PacedFrontend::rest_ns(int64_t wait_ns, int64_t now_ns) const {
+    int64_t ns = wait_ns;
+    // What changes by the real clock alone, a rest ends just after (rounded up to a whole
+    // millisecond, the frontends' sleep): the text cursor's blink, shown on time; a key
+    // repeating at the program's rate, typed on time; the note and a sound's mark, taken
+    // off on time.
+    const auto until = [&ns, now_ns](int64_t due_ns) {
+        if (due_ns <= now_ns) return;
+        ns = std::min(ns, (due_ns - now_ns + 999'999) / 1'000'000 * 1'000'000);
+    };
+    if (mode_ != VideoMode::Graphics) {
+        const int64_t blink = CURSOR_BLINK_MS * 1'000'000LL;
+        until((now_ns / blink + 1) * blink);
+    }
+    const int64_t repeat = repeat_.next_ns();
+    if (repeat >= 0) until(repeat);
+    until(note_until_ns_);
+    if (!sounding_) until(bell_until_ns_);
+    return std::max<int64_t>(ns, 0);
 }
 
 }  // namespace platform

@@ -34,6 +34,9 @@ constexpr uint64_t POLL_PUMP_TICKS = TIMER_HZ / 200;
 constexpr int64_t REDRAW_INTERVAL_NS = 33'000'000;  // waits for a key redraw at most 30/s
 constexpr int64_t NOTE_NS = 6'000'000'000;          // the first run's note stays this long
 constexpr int64_t BELL_MARK_NS = 250'000'000;       // a sound's mark outlasts it this long
+// While held, the program looks this often at most: the frontend's events (the focus, a
+// key, a close) wake it sooner.
+constexpr int64_t HOLD_LOOK_NS = 1'000'000'000;
 
 // The box over the picture while the window has lost the focus.
 inline const std::vector<std::string> PAUSED_LINES = {"PAUSED", "Back to this window to play on"};
@@ -69,6 +72,8 @@ class KeyRepeat {
     // stall (suspended, say) only one.
     int due(int64_t now_ns);
     const std::vector<uint8_t>& bytes() const { return bytes_; }
+    // When the next repeat is due by the real clock, or -1 when no key repeats.
+    int64_t next_ns() const;
 
   private:
     bool own_ = false;
@@ -143,6 +148,10 @@ class PacedFrontend : public Frontend {
     // Sleeps for up to `ns` nanoseconds (at least a millisecond), waking early for an
     // event of the frontend's; what the event brings is reported as events are.
     virtual void rest(Machine& machine, int64_t ns) = 0;
+    // How far a run of key polls gets ahead of the real clock before it rests. The page,
+    // which rests in the browser's own loop, lets a program waiting for a key run further
+    // ahead, and so wakes far less often.
+    virtual int64_t poll_lead_ns() const { return POLL_LEAD_NS; }
 
     // --- for the frontend
     // Whether the program reads held keys (so bindings apply), and the player's bindings.
@@ -158,12 +167,13 @@ class PacedFrontend : public Frontend {
     void action_changed(Action action, bool down);
     // The keyboard has gone elsewhere: keys let go meanwhile never report it.
     void focus_lost();
-    // Types what the events have brought since the last look.
-    void pass_typed(Machine& machine);
+    // Types what the events have brought since the last look; whether there was any.
+    bool pass_typed(Machine& machine);
     // Shows the screen with the cursor in its blink's phase by the real clock.
     void show(const Machine& machine);
-    // Takes the events, types the repeats due and passes the held keys on.
-    void drain_events(Machine& machine);
+    // Takes the events, types the repeats due and passes the held keys on; whether any key
+    // was typed or held keys changed.
+    bool drain_events(Machine& machine);
     bool cursor_on() const { return cursor_on_; }
     // Where the player is, by what the program last showed.
     InputContext input_context() const { return platform::input_context(held_keys_, mode_); }
@@ -172,6 +182,8 @@ class PacedFrontend : public Frontend {
     // The program's clock stands still (the window has lost the focus): keys type and
     // bind nothing, a controller's buttons are followed but type nothing.
     bool paused_ = false;
+    // The box's lines while paused, in the frontend's own words.
+    std::vector<std::string> paused_lines_ = PAUSED_LINES;
 
   private:
     void pump(Machine& machine);
@@ -179,9 +191,12 @@ class PacedFrontend : public Frontend {
     // Keeps the program waiting here, its clock still, while the help box is up or the
     // window is paused.
     void hold(Machine& machine);
-    // Types the repeats of a held key that have come due.
-    void type_repeats(Machine& machine);
+    // Types the repeats of a held key that have come due; whether any were.
+    bool type_repeats(Machine& machine);
     Overlay overlay() const;
+    // How long to rest, waiting `wait_ns`: not past a change that comes by the real clock
+    // alone.
+    int64_t rest_ns(int64_t wait_ns, int64_t now_ns) const;
 
     bool held_keys_ = false;  // the program reads held keys: bindings apply
     Controls controls_;

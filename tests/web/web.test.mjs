@@ -12,6 +12,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { canvasPixels, runResult, startRun, waitFor, waitForScreen } from './support.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const SITE = path.resolve(here, process.env.ORB_SITE || '../../build-web/site');
@@ -119,51 +120,6 @@ function runNative(program, script, replaced = {}) {
   };
 }
 
-// The canvas as 0xRRGGBB numbers, row after row.
-async function canvasPixels(page) {
-  const rgba = await page.evaluate(() => {
-    const canvas = document.getElementById('screen');
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    let text = '';
-    for (let i = 0; i < data.length; i += 4) {
-      text += String.fromCharCode(data[i], data[i + 1], data[i + 2]);
-    }
-    return btoa(text);
-  });
-  const bytes = Buffer.from(rgba, 'base64');
-  const pixels = new Uint32Array(bytes.length / 3);
-  for (let i = 0; i < pixels.length; ++i) {
-    pixels[i] = (bytes[i * 3] << 16) | (bytes[i * 3 + 1] << 8) | bytes[i * 3 + 2];
-  }
-  return pixels;
-}
-
-async function waitFor(what, check, timeoutMs = 20000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > end) throw new Error('timed out waiting for ' + what);
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-}
-
-// Waits until the canvas shows a text screen (some colour besides black and white) or
-// the graphics page (only black and white, some of it lit).
-async function waitForScreen(page, kind) {
-  return waitFor(kind + ' screen', async () => {
-    const pixels = await canvasPixels(page);
-    let lit = 0;
-    let coloured = 0;
-    for (const p of pixels) {
-      if (p === 0xffffff) ++lit;
-      else if (p !== 0) ++coloured;
-    }
-    const text = coloured > 0;
-    return (kind === 'text' ? text : !text && lit > 0) ? pixels : null;
-  });
-}
-
 // The text dump's characters and attributes: 25 rows of text, a blank line, 25 rows of
 // two hex digits a cell.
 function parseTextDump(dump) {
@@ -249,21 +205,6 @@ function pageDifference(pixels, pbm) {
 
 async function shoot(page, name) {
   await page.locator('#screen').screenshot({ path: path.join(OUT, name) });
-}
-
-// Starts a run in the page (play.html?run=0) and hands back its promise's name.
-async function startRun(page, options) {
-  await page.evaluate((o) => {
-    window.orbResult = null;
-    window.orbRun(o).then((result) => {
-      window.orbResult = result;
-    });
-  }, options);
-  await page.waitForSelector('body[data-state="running"]');
-}
-
-async function runResult(page, timeoutMs = 60000) {
-  return waitFor('the end of the run', () => page.evaluate(() => window.orbResult), timeoutMs);
 }
 
 test('the game shows its option menu in the text colours, and Enter the first landscape',
@@ -892,6 +833,86 @@ test('landscapes an earlier build kept in the browser are taken over', async () 
     await page.reload();
     await page.waitForSelector('body[data-store="ready"]');
     assert.notEqual(await listed(page, 2), await listed(page, 4));
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+// ---- Focus.
+
+// Whether the canvas shows the PAUSED box: its blue and yellow over a page that is only
+// black and white.
+async function showsPausedBox(page) {
+  const pixels = await canvasPixels(page);
+  return pixels.some((p) => p === PALETTE[1]) && pixels.some((p) => p === PALETTE[14]);
+}
+
+async function pictureMoves(page) {
+  const first = await canvasPixels(page);
+  await page.waitForTimeout(400);
+  const second = await canvasPixels(page);
+  return first.some((p, i) => p !== second[i]);
+}
+
+test('the game pauses when the picture loses the keyboard or the page is hidden, and goes ' +
+     'on from there', async () => {
+  const { context, page } = await openBrowser();
+  try {
+    await page.goto(`${origin}/play.html?program=orbiment&run=0`);
+    await page.waitForSelector('body[data-state="ready"]');
+    await startRun(page, {
+      args: ['--data', '/play', '--record', '/tmp/keys.txt'],
+      collect: ['/tmp/keys.txt'],
+    });
+    await waitForScreen(page, 'text');
+    await page.keyboard.press('Enter');
+    await waitForScreen(page, 'graphics');
+    assert.equal(await pictureMoves(page), true, 'the module falls');
+
+    // Thrust held while the bar under the picture takes the keyboard.
+    await page.keyboard.down('AltRight');
+    await page.waitForTimeout(300);
+    await page.click('#status');
+    await page.waitForSelector('body[data-paused="yes"]');
+    await page.keyboard.up('AltRight');  // never reaches the picture
+    assert.match(await statusText(page), /Paused: .*Click the picture/);
+    assert.equal(await page.getAttribute('#status', 'aria-live'), 'polite');
+    await waitFor('the PAUSED box', () => showsPausedBox(page));
+    await page.screenshot({ path: path.join(OUT, 'paused.png') });
+    assert.equal(await pictureMoves(page), false, 'the clock stands still');
+    await waitFor('the sound to rest', async () =>
+      (await page.evaluate(() => window.orbSpeaker.state)) !== 'running');
+
+    await page.click('#screen');
+    await page.waitForSelector('body[data-paused="no"]');
+    await waitFor('the box to go', async () => !(await showsPausedBox(page)));
+    assert.equal(await pictureMoves(page), true, 'the module falls again');
+    assert.doesNotMatch(await statusText(page), /Paused/);
+
+    // A hidden page pauses too, and goes on when it is shown again.
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await page.waitForSelector('body[data-paused="yes"]');
+    assert.equal(await pictureMoves(page), false, 'the clock stands still');
+    await page.evaluate(() => {
+      delete document.visibilityState;
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await page.waitForSelector('body[data-paused="no"]');
+
+    // Thrust was let go when the keyboard went, as the recording shows.
+    await page.keyboard.press('q');
+    await waitForScreen(page, 'text');
+    const result = await waitFor('the program to end', async () => {
+      const done = await page.evaluate(() => window.orbResult);
+      if (!done) await page.keyboard.press('q');
+      return done;
+    }, 30000);
+    const recording = result.files['/tmp/keys.txt'];
+    assert.match(recording, /hold RALT\n(wait \d+\n|ticks \d+\n)*release RALT/, recording);
     assert.deepEqual(page.errors, []);
   } finally {
     await context.close();

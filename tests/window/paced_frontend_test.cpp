@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/frontend/help.h"
+#include "platform/frontend/painter.h"
 #include "platform/pc/scan_codes.h"
 #include "platform/pc/script.h"
 
@@ -102,6 +103,9 @@ class FakeFrontend final : public PacedFrontend {
     }
 
     int64_t now = 1'000 * MS;
+    // The key polls' lead; the page's is long.
+    int64_t lead_ns = POLL_LEAD_NS;
+    std::vector<int64_t> woken;  // when each rest ended
     int draws = 0;
     int64_t slept_ns = 0;
     int rests = 0;
@@ -150,12 +154,14 @@ class FakeFrontend final : public PacedFrontend {
     void rest(Machine&, int64_t ns) override {
         ++rests;
         int64_t until = now + ns;
-        const bool woken = key_at_ns > now && key_at_ns < until;
-        if (woken) until = key_at_ns;
+        const bool woken_by_key = key_at_ns > now && key_at_ns < until;
+        if (woken_by_key) until = key_at_ns;
         slept_ns += until - now;
         now = until;
-        if (woken) press(key_code);
+        woken.push_back(now);
+        if (woken_by_key) press(key_code);
     }
+    int64_t poll_lead_ns() const override { return lead_ns; }
 };
 
 Bytes typed(Machine& machine) {
@@ -209,6 +215,63 @@ TEST(PacedFrontend, KeyPollsSleepOnlyOnceAhead) {
     // Further ahead, the program is made to wait.
     frontend.key_poll(machine, 2 * lead_ticks);
     EXPECT_GT(frontend.slept_ns, 0);
+}
+
+// A frontend whose rests events end (the page) rests long while the program waits for a
+// key, but never past what changes by the real clock alone: the text cursor's blink, a
+// key repeating at the program's rate. A key that comes ends the wait at once, however
+// far ahead the program's clock is.
+TEST(PacedFrontend, LongRestsEndAtTheBlinkARepeatOrAKey) {
+    const uint64_t ticks_per_ms = TIMER_HZ / 1000;
+    const int64_t blink_ns = CURSOR_BLINK_MS * MS;
+    {
+        Machine machine;  // a text screen: the cursor blinks
+        FakeFrontend frontend;
+        frontend.lead_ns = 250 * MS;
+        frontend.key_poll(machine, 0);
+        frontend.key_poll(machine, 1'000 * ticks_per_ms);
+        ASSERT_GE(frontend.woken.size(), 4u);
+        for (size_t i = 0; i + 1 < frontend.woken.size(); ++i) {
+            EXPECT_LT(frontend.woken[i] % blink_ns, MS) << i;  // just after a blink
+        }
+        EXPECT_EQ(typed(machine), Bytes{});
+    }
+    {
+        Machine machine;
+        machine.set_mode(VideoMode::Graphics);  // no cursor, a key repeating
+        FakeFrontend frontend;
+        frontend.lead_ns = 250 * MS;
+        frontend.keyboard_repeat(0, 0);  // 250 ms, then 30 a second
+        frontend.key_poll(machine, 0);
+        const int64_t pressed = frontend.now;
+        frontend.press("KeyS");
+        frontend.key_poll(machine, 1'000 * ticks_per_ms);  // the press ends this wait
+        EXPECT_EQ(frontend.rests, 0);
+        EXPECT_EQ(typed(machine), Bytes{'s'});
+        // A wait far ahead: the rests end as the repeats fall due, and the first repeat
+        // ends the wait.
+        frontend.key_poll(machine, 2'000 * ticks_per_ms);
+        ASSERT_FALSE(frontend.woken.empty());
+        EXPECT_GE(frontend.woken.back() - pressed, 250 * MS);
+        EXPECT_LT(frontend.woken.back() - pressed, 251 * MS);
+        EXPECT_EQ(typed(machine), Bytes{'s'});
+        frontend.woken.clear();
+        frontend.key_poll(machine, 3'000 * ticks_per_ms);
+        ASSERT_FALSE(frontend.woken.empty());
+        EXPECT_GE(frontend.woken.back() - pressed, 283 * MS);
+        EXPECT_LT(frontend.woken.back() - pressed, 285 * MS);
+        EXPECT_EQ(typed(machine), Bytes{'s'});
+        // Let go, a key comes during a long wait: the wait ends then.
+        frontend.key_released("KeyS");
+        frontend.rests = 0;
+        const int64_t before = frontend.now;
+        frontend.key_code = "KeyA";
+        frontend.key_at_ns = before + 300 * MS;
+        frontend.key_poll(machine, 4'000 * ticks_per_ms);
+        EXPECT_EQ(frontend.rests, 1);
+        EXPECT_EQ(frontend.now, before + 300 * MS);
+        EXPECT_EQ(typed(machine), Bytes{'a'});
+    }
 }
 
 TEST(PacedFrontend, PassesOnlyTheHeldKeysThatChanged) {
