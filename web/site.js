@@ -453,6 +453,8 @@ const ORB = (() => {
   //   collect: paths read back as text once it has ended
   //   canvas, speaker: where it shows and sounds
   //   started(module): called once it runs
+  //   watching: the run plays a recording for the player to watch; the player's keys,
+  //     buttons and pads go nowhere, and the page may hold it paused (orbWatchPaused)
   //   fullScreen(): switches the page between full screen and not (F11, Alt+Enter)
   //   saved(name): the storage has a saved file
   //   refused(name, bytes, reason): a save the storage did not take
@@ -495,6 +497,8 @@ const ORB = (() => {
         speaker: options.speaker ? options.speaker.set : null,
         locateFile,
         orbFullScreen: options.fullScreen || null,
+        // A recorded game played for the player to watch: the player's input goes nowhere.
+        orbWatching: !!options.watching,
         orbFiles: { gamedata: data.gamedata, slots, extra: options.files || {} },
         orbOpened(name) {
           if (held.has(name)) read.set(name, held.get(name));

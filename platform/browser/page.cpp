@@ -18,6 +18,7 @@
 
 #include "platform/browser/keys.h"
 #include "platform/browser/page_controls.h"
+#include "platform/browser/page_gamepads.h"
 #include "platform/frontend/paced_frontend.h"
 #include "platform/frontend/painter.h"
 #include "platform/frontend/runner.h"
@@ -42,6 +43,10 @@ EM_JS(void, page_rest, (int ms),
       { Asyncify.handleSleep(function(wake) { Module.orbRest(ms, wake); }); });
 // Whether the player is leaving the page since the last look (once).
 EM_JS(int, page_take_leave, (), { return Module.orbTakeLeave() ? 1 : 0; });
+// Whether the run plays a recorded game for the player to watch (the page's own keys,
+// buttons and pads then do nothing), and whether the page holds that game paused.
+EM_JS(int, page_watching, (), { return Module.orbWatching ? 1 : 0; });
+EM_JS(int, page_watch_paused, (), { return Module.orbWatchPaused ? 1 : 0; });
 // The program goes on after it was told of the leave: it holds work it cannot save.
 EM_JS(void, page_leave_refused, (), { Module.orbLeaveRefused(); });
 // Whether the page knows already that a save of the file cannot be taken (another tab
@@ -89,15 +94,19 @@ class BrowserScreen final : public PacedFrontend, PageControls {
     DataDir::Keeper file_keeper() override;
 
   private:
-    void control_action(Action action, bool down) override { action_changed(action, down); }
+    void control_action(Action action, bool down) override {
+        if (!watching_) action_changed(action, down);
+    }
     void control_key(std::string_view code, std::string_view key, bool down) override;
     int64_t real_ns() const override {
         return static_cast<int64_t>(emscripten_get_now() * 1e6) + skipped_ns_;
     }
     void draw(const Machine& machine, bool cursor_on) override;
-    // The key events come between the program's looks, while it sleeps; a look only asks
-    // whether the player is leaving.
+    // The key events come between the program's looks, while it sleeps; a look asks
+    // whether the player is leaving, and how the game controllers stand.
     void take_events(Machine& machine) override;
+    void events_taken(Machine& machine) override;
+    void hold_watched_game(Machine& machine);
     void toggle_full_screen() override;
     void rest(Machine& machine, int64_t ms) override;
 
@@ -108,6 +117,11 @@ class BrowserScreen final : public PacedFrontend, PageControls {
     Painter painter_{surface_colours(canvas_colour)};
     std::vector<uint32_t> pixels_ = std::vector<uint32_t>(SCREEN_PIXELS);
     bool whole_ = true;  // the canvas holds nothing yet
+    PageGamepads gamepads_;
+    // A recorded game is watched: only the recording plays.
+    const bool watching_ = page_watching() != 0;
+    bool speaker_on_ = false;
+    uint16_t speaker_divisor_ = 0;
 
     // The player is leaving: the program runs on without resting, its rests counted here
     // and added to the real clock as if they had been slept.
@@ -138,6 +152,7 @@ BrowserScreen::~BrowserScreen() {
 // Every key that reaches the canvas is the program's: returning true keeps the browser's
 // own use of it (scrolling, find, reload...) from happening while the game has focus.
 EM_BOOL BrowserScreen::on_key_down(int, const EmscriptenKeyboardEvent* event, void* self) {
+    if (static_cast<BrowserScreen*>(self)->watching_) return EM_TRUE;
     KeyPress press;
     press.code = event->code;
     press.repeat = event->repeat;
@@ -152,6 +167,7 @@ EM_BOOL BrowserScreen::on_key_down(int, const EmscriptenKeyboardEvent* event, vo
 }
 
 EM_BOOL BrowserScreen::on_key_up(int, const EmscriptenKeyboardEvent* event, void* self) {
+    if (static_cast<BrowserScreen*>(self)->watching_) return EM_TRUE;
     static_cast<BrowserScreen*>(self)->key_released(event->code);
     return EM_TRUE;
 }
@@ -190,11 +206,36 @@ void BrowserScreen::take_events(Machine&) {
         left_ms_ = 0;
         throw WindowClosed{};
     }
+    if (watching_) return;
+    for (const PadChange& change : gamepads_.sample(real_ns())) pad_changed(change);
+}
+
+void BrowserScreen::events_taken(Machine& machine) {
+    if (watching_ && page_watch_paused() != 0) hold_watched_game(machine);
+}
+
+// The watched game paused: the program stays inside this wait, so its clock stands still
+// and the speaker is quiet, until the page lets it go on (or the player leaves).
+void BrowserScreen::hold_watched_game(Machine& machine) {
+    page_speaker(false, 0);
+    while (page_watch_paused() != 0) {
+        if (page_take_leave() != 0) {
+            leaving_ = true;
+            left_ms_ = 0;
+            throw WindowClosed{};
+        }
+        show(machine);
+        page_rest(static_cast<int>(REDRAW_INTERVAL_NS / 1'000'000));
+    }
+    speaker(speaker_on_, speaker_divisor_);
+    // The game goes on from the same tick, paced afresh from now.
+    restart_pacing();
 }
 
 // A key of the page's touch buttons or of the device's on-screen keyboard, pressed as the
 // keyboard's keys are.
 void BrowserScreen::control_key(std::string_view code, std::string_view key, bool down) {
+    if (watching_) return;
     if (!down) {
         key_released(code);
         return;
@@ -208,6 +249,8 @@ void BrowserScreen::control_key(std::string_view code, std::string_view key, boo
 }
 
 void BrowserScreen::speaker(bool on, uint16_t divisor) {
+    speaker_on_ = on;
+    speaker_divisor_ = divisor;
     page_speaker(on, static_cast<double>(TIMER_HZ) / (divisor == 0 ? 65536 : divisor));
 }
 
