@@ -1,10 +1,13 @@
 # The two commands a new player needs: `make run` and `make test`.
+# `make install` (PREFIX, DESTDIR) installs the programs and their data; `make deb` builds
+# the Debian package in build-deb/.
+PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 SOAK_FRAMES ?= 1000000
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all build run edit play test bench fuzz soak goldens deps clean web serve test-web deps-web
+.PHONY: all build run edit play install deb test bench fuzz soak goldens deps clean web serve test-web deps-web
 
 all: build
 
@@ -12,12 +15,29 @@ all: build
 deps:
 	scripts/install-deps
 
-build/CMakeCache.txt:
-	scripts/install-deps play
-	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORB_TESTS=OFF
+# The player's build: Release, which CMakeLists.txt optimises across files (link-time
+# optimisation), with debug information kept for a useful backtrace.
+PLAY_CONFIG := -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-g -DORB_TESTS=OFF
+# The stamp says build/ has that configuration. A build/ made before it (by an older
+# Makefile, in another configuration) is configured again once, in place, keeping its
+# generator: cmake refuses to change the generator of an existing build folder.
+PLAY_STAMP := build/.configured-release-g
 
-build: build/CMakeCache.txt
+$(PLAY_STAMP):
+	scripts/install-deps play
+	cmake -S . -B build $(if $(wildcard build/CMakeCache.txt),,$(CMAKE_GEN)) $(PLAY_CONFIG)
+	touch $@
+
+build: $(PLAY_STAMP)
 	cmake --build build -j $(JOBS)
+
+# DESTDIR is honoured, as cmake --install does: make install DESTDIR=/tmp/stage PREFIX=/usr
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+
+deb:
+	scripts/install-deps deb
+	scripts/build-deb build-deb $(JOBS)
 
 play: build
 	scripts/prepare-play build play
@@ -79,4 +99,4 @@ test-web: web
 	cd tests/web && ORB_SITE=../../build-web/site ORB_NATIVE=../../build node --test
 
 clean:
-	rm -rf build build-test build-bench build-fuzz build-web
+	rm -rf build build-test build-bench build-fuzz build-web build-deb

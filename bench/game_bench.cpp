@@ -21,8 +21,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const FLIGHTS[] = {"orbiment-057", "orbiment-058", "orbiment-059",
-                               "orbiment-060", "orbiment-061", "orbiment-062"};
+const char* const FLIGHTS[] = {"orbiment-landscape-1-flight-to-the-first-silo",
+                               "orbiment-landscape-2-flight-to-the-first-silo",
+                               "orbiment-landscape-3-flight-to-the-first-silo",
+                               "orbiment-landscape-4-flight-to-the-first-silo",
+                               "orbiment-landscape-5-flight-to-the-first-silo",
+                               "orbiment-landscape-6-flight-to-the-first-silo"};
 
 struct Flight {
     platform::Script script;

@@ -66,8 +66,8 @@ class Editor : public platform::Program {
     // Completes the landscape as the quit does and saves it to the slot. On failure the
     // tables and the cursor are as they were before, and error says why.
     bool save_landscape(std::string& error);
-    // The window was closed (or SIGTERM came): saves as the quit would where the quit is
-    // allowed. Otherwise, or when the save fails, says so and asks for a second close,
+    // The window was closed (or a closing signal came): saves as the quit would where the
+    // quit is allowed. Otherwise, or when the save fails, says so and asks for a second close,
     // which throws the work away and says what was lost. True when the run ends; false
     // when a key took the user back to the editor.
     bool window_closed();

@@ -23,8 +23,8 @@ void Editor::run() {
         common::SELECTION_LOOP(machine_, selector, startup.directory.editor_form());
         startup.FILENAME[7] = char('1' + selector.current_index % common::SLOTS);
     } while (!open_slot());
-    // A closed window (or SIGTERM) from here on is caught: the work is saved as the quit
-    // would, or kept until a second close says to throw it away.
+    // A closed window (or a closing signal) from here on is caught: the work is saved as
+    // the quit would, or kept until a second close says to throw it away.
     try {
         edit_description();
         INSTRUCTIONS();

@@ -1,9 +1,10 @@
 // The script reader on any text, and the recorder behind it: a script that reads must
-// play into the machine and come out of the recorder as a script that reads back to the
-// same typed keys and the same held keys at the same ticks.
+// play into the machine and come out of the recorder as a recording that reads back to
+// the same typed keys and the same held keys at the same ticks.
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -55,25 +56,32 @@ Played played(const platform::Script& script) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     std::string error;
-    const auto script = platform::parse_script(in, error);
+    const auto script =
+        platform::parse_script(std::string_view(reinterpret_cast<const char*>(data), size), error);
     if (!script) {
-        if (error.rfind("line ", 0) != 0) std::abort();
+        if (!error.starts_with("line ") && !error.starts_with("ends early after line ")) {
+            std::abort();
+        }
         return 0;
     }
 
     auto recording = std::make_unique<std::ostringstream>();
     std::ostringstream* const text = recording.get();
     platform::Machine machine;
-    machine.set_recorder(std::move(recording));
+    machine.set_recorder(std::move(recording), "fuzz_script");
     machine.set_script(*script, false);
     machine.wait_until(script->end_tick);
     machine.finish();
 
-    std::istringstream back_in(text->str());
-    const auto back = platform::parse_script(back_in, error);
-    if (!back) std::abort();
+    const std::string recorded = text->str();
+    const auto back = platform::parse_script(recorded, error);
+    if (!back || back->program != "fuzz_script") std::abort();
     if (played(*back) != played(*script)) std::abort();
+    // Without its end line the recording is refused: it was cut short.
+    const std::string_view cut = std::string_view(recorded).substr(0, recorded.rfind("end\n"));
+    if (platform::parse_script(cut, error) || !error.starts_with("ends early after line ")) {
+        std::abort();
+    }
     return 0;
 }

@@ -98,8 +98,9 @@ std::string given_text(const std::set<std::string>& given) {
     std::string text =
         "# The default landscapes orbiment has given this folder, one a line. A file named\n"
         "# here is never given again, so a landscape you delete stays deleted and its slot\n"
-        "# empty. To get a default back, delete its line (or this whole file): the next start\n"
-        "# gives each empty slot that is not listed its default again.\n";
+        "# empty. To get a default back, delete its file (if you still have one) and its\n"
+        "# line here, or this whole file: the next start gives each empty slot that is not\n"
+        "# listed its default again.\n";
     for (const auto& name : given) text += name + "\n";
     return text;
 }

@@ -3,10 +3,10 @@
 // The current folder when it holds GAMEDATA, as a folder prepared by hand or by `make run`
 // does. Otherwise the player's own folder, $XDG_DATA_HOME/orbiment: an installed game keeps
 // its data in PREFIX/share/orbiment, found from the program's own place (../share/orbiment
-// beside bin/), and the player's folder is made and given that data on the first run. The
-// game's data file follows the installed one; each other file (a default landscape) is
-// given once, and the folder's list of what was given (DEFAULTS_GIVEN) keeps a landscape
-// the player deleted from coming back.
+// from bin/ or games/), and the player's folder is made and given that data on the first
+// run. The game's data file follows the installed one; each other file (a default
+// landscape) is given once, and the folder's list of what was given (DEFAULTS_GIVEN) keeps
+// a landscape the player deleted from coming back.
 #pragma once
 
 #include <filesystem>
@@ -32,9 +32,9 @@ std::optional<std::filesystem::path> xdg_folder(const Getenv& getenv, const char
 // $XDG_DATA_HOME/orbiment, or ~/.local/share/orbiment.
 std::optional<std::filesystem::path> player_folder(const Getenv& getenv);
 
-// The installed data beside the program: share/orbiment beside the program's bin/ folder
-// (/usr/bin/orbiment finds /usr/share/orbiment), when it holds GAMEDATA. `program` is the
-// program file's own path.
+// The installed data beside the program: share/orbiment beside the program's folder
+// (/usr/bin/orbiment, or /usr/games/orbiment, finds /usr/share/orbiment), when it holds
+// GAMEDATA. `program` is the program file's own path.
 std::optional<std::filesystem::path> installed_data(const std::filesystem::path& program);
 
 // Makes the player's folder if need be and gives it what it lacks from the installed data.

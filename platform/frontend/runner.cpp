@@ -90,6 +90,75 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
 
 namespace {
 
+namespace fs = std::filesystem;
+
+// Where a path leads: links followed as far as they go, and relative parts resolved.
+fs::path resolved(const fs::path& path) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(path, ec);
+    const fs::path out = fs::weakly_canonical(absolute, ec);
+    return ec ? absolute.lexically_normal() : out;
+}
+
+// Whether two paths name one file: the same file where both are there, else the same
+// place. A device or a pipe may be named twice (/dev/null for all that is not wanted).
+bool one_file(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    const auto status_a = fs::status(a, ec);
+    const auto status_b = fs::status(b, ec);
+    if (fs::exists(status_a) && fs::exists(status_b)) {
+        return fs::is_regular_file(status_a) && fs::equivalent(a, b, ec);
+    }
+    return resolved(a) == resolved(b);
+}
+
+// Why the run's outputs cannot be written as asked, or nothing: an output would write
+// over a file of the run's data folder, or over the script, or two options name one file.
+std::optional<std::string> outputs_clash(const Options& options, const fs::path& data_dir) {
+    struct Named {
+        const char* option;
+        const std::optional<fs::path>& path;
+        bool output;
+    };
+    const Named named[] = {{"--input", options.input, false},
+                           {"--record", options.record, true},
+                           {"--dump-screen", options.dump_screen, true},
+                           {"--dump-state", options.dump_state, true},
+                           {"--sound-log", options.sound_log, true}};
+    const DataDir data(data_dir);
+    const fs::path data_folder = resolved(data_dir);
+    for (size_t i = 0; i < std::size(named); ++i) {
+        if (!named[i].path) continue;
+        const fs::path& path = *named[i].path;
+        const std::string said = std::string(named[i].option) + " " + path.string();
+        if (named[i].output) {
+            const fs::path where = resolved(path);
+            std::optional<std::string> data_file;
+            if (where.parent_path() == data_folder &&
+                is_data_file_name(where.filename().string())) {
+                data_file = where.filename().string();
+            }
+            for (const std::string& name : data_file_names()) {
+                const auto found = data.find_entry(name);
+                if (!data_file && found && one_file(*found, path)) {
+                    data_file = found->filename().string();
+                }
+            }
+            if (data_file) {
+                return said + " would write over " + *data_file +
+                       " of the data folder; choose another file";
+            }
+        }
+        for (size_t j = 0; j < i; ++j) {
+            if (named[j].path && one_file(*named[j].path, path)) {
+                return std::string(named[j].option) + " and " + named[i].option +
+                       " name one file, " + path.string() + "; give each its own";
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 std::unique_ptr<std::ofstream> open_output(const std::filesystem::path& path,
                                            std::string_view what) {
     auto out = std::make_unique<std::ofstream>(path, std::ios::binary);
@@ -177,6 +246,17 @@ int run_checked(int argc, const char* const* argv, std::string_view name,
     const auto data_dir = options->data_dir ? options->data_dir : find_data_folder(name);
     if (!data_dir) return 1;
 
+    // Mended: an output never replaces what the programs read, nor another output; told
+    // before anything is opened.
+    if (const auto clash = outputs_clash(*options, *data_dir)) {
+        std::cerr << name << ": " << *clash << "\n";
+        return 1;
+    }
+
+    // From here a closing signal (Ctrl+C too) is taken at the program's next wait, as a
+    // closed window is, before any output is opened.
+    close_on_signals();
+
     Machine machine;
     machine.set_data_dir(DataDir(*data_dir));
 
@@ -198,6 +278,11 @@ int run_checked(int argc, const char* const* argv, std::string_view name,
             std::cerr << name << ": " << options->input->string() << ": " << error << "\n";
             return 1;
         }
+        if (!parsed->program.empty() && parsed->program != name) {
+            std::cerr << name << ": " << options->input->string() << ": a recording of "
+                      << printable(parsed->program) << ", not of " << name << "\n";
+            return 1;
+        }
         script = std::move(*parsed);
     }
     // The machine writes to these; whether every write reached the file is asked at the end.
@@ -206,7 +291,7 @@ int run_checked(int argc, const char* const* argv, std::string_view name,
         auto out = open_output(*options->record, "recording");
         if (!out) return 1;
         outputs.emplace_back(out.get(), "the recording " + options->record->string());
-        machine.set_recorder(std::move(out));
+        machine.set_recorder(std::move(out), name);
     }
     if (options->sound_log) {
         auto out = open_output(*options->sound_log, "sound log");
@@ -221,7 +306,6 @@ int run_checked(int argc, const char* const* argv, std::string_view name,
         machine.set_frontend(std::move(window));
     }
     machine.set_script(std::move(script), options->headless);
-    close_on_signals();
 
     int status = 0;
     std::unique_ptr<Program> program;

@@ -1,6 +1,8 @@
 #include "platform/pc/files.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +16,27 @@ namespace platform {
 
 namespace {
 
+// Signals held back while it lives: one that comes in the middle of a save is delivered
+// when the save is over, so it neither cuts the new file short nor leaves it behind. The
+// signals of a fault (a bad address, an abort) are never held.
+class SignalsHeld {
+  public:
+    SignalsHeld() {
+        sigset_t all;
+        sigfillset(&all);
+        for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS}) {
+            sigdelset(&all, fault);
+        }
+        pthread_sigmask(SIG_BLOCK, &all, &old_);
+    }
+    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+  private:
+    sigset_t old_;
+};
+
 bool same_name(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
@@ -22,6 +45,21 @@ bool same_name(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
+
+std::vector<std::string> data_file_names() {
+    std::vector<std::string> names{"gamedata"};
+    for (char slot = '1'; slot <= '6'; ++slot) {
+        names.push_back(std::string("landscp") + slot);
+        names.push_back(std::string("landscp") + slot + ".new");
+    }
+    return names;
+}
+
+bool is_data_file_name(std::string_view name) {
+    const auto names = data_file_names();
+    return std::any_of(names.begin(), names.end(),
+                       [&](const std::string& known) { return same_name(known, name); });
+}
 
 std::optional<std::filesystem::path> DataDir::find(std::string_view name) const {
     std::error_code ec;
@@ -97,6 +135,10 @@ bool DataDir::save(std::string_view name, std::span<const uint8_t> bytes,
     }
     auto temporary = target;
     temporary += ".new";
+    // Mended: from here to the rename (or the removal of the new file) no signal ends the
+    // program, so a save that was started finishes and never leaves its own NAME.new,
+    // which would stand in the way of every later save.
+    const SignalsHeld held;
     const auto fail = [&](const char* what) {
         error = std::string(what) + " " + temporary.string() + ": " + std::strerror(errno);
         return false;

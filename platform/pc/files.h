@@ -13,6 +13,12 @@
 
 namespace platform {
 
+// Whether a name (in any case) is one of the files the programs keep in the data folder:
+// GAMEDATA, the landscape slots landscp1 to landscp6, and the NAME.new a save writes first.
+bool is_data_file_name(std::string_view name);
+// Those names, in lower case.
+std::vector<std::string> data_file_names();
+
 class DataDir {
   public:
     // Somewhere besides the folder that keeps each saved file: the browser page keeps its

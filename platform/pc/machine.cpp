@@ -30,8 +30,11 @@ void close_on_signals() {
     struct sigaction action {};
     action.sa_handler = note_close_signal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
+    // A file being written is not cut short by the handler.
+    action.sa_flags = SA_RESTART;
+    // Mended: Ctrl+C and Ctrl+\ close as SIGTERM does, so the editor's drawing is saved
+    // and a recording ends whole, where they used to end the program on the spot.
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaction(signal, &action, nullptr);
 }
 
 Machine::Machine() {
@@ -52,9 +55,9 @@ void Machine::set_script(Script script, bool stop_at_end) {
     apply_script();
 }
 
-void Machine::set_recorder(std::unique_ptr<std::ostream> out) {
+void Machine::set_recorder(std::unique_ptr<std::ostream> out, std::string_view program) {
     record_out_ = std::move(out);
-    recorder_ = record_out_ ? std::make_unique<ScriptRecorder>(*record_out_) : nullptr;
+    recorder_ = record_out_ ? std::make_unique<ScriptRecorder>(*record_out_, program) : nullptr;
 }
 
 void Machine::set_sound_log(std::unique_ptr<std::ostream> out) {

@@ -34,9 +34,9 @@ struct ProgramExit {     // the program ends itself (DOS function 4Ch)
 
 class Machine;
 
-// From now on SIGTERM and SIGHUP ask the program to close, as closing its window does:
-// the next key poll or wait throws WindowClosed, and the program decides what becomes of
-// its work.
+// From now on SIGTERM, SIGHUP, SIGINT (Ctrl+C) and SIGQUIT ask the program to close, as
+// closing its window does: the next key poll or wait throws WindowClosed, and the program
+// decides what becomes of its work (the editor saves it, a recording gets its end line).
 void close_on_signals();
 // Throws WindowClosed when such a signal has come; for a wait that does not return to the
 // machine for a long while, such as a paused window's.
@@ -78,10 +78,11 @@ class Machine {
     // --- set-up by the runner
     void set_frontend(std::unique_ptr<Frontend> frontend);
     void set_script(Script script, bool stop_at_end);
-    void set_recorder(std::unique_ptr<std::ostream> out);
+    // Records the run as a recording of the program `program` (its first line names it).
+    void set_recorder(std::unique_ptr<std::ostream> out, std::string_view program);
     void set_sound_log(std::unique_ptr<std::ostream> out);
     void set_data_dir(DataDir dir) { data_ = std::move(dir); }
-    void finish();  // flushes the recorder and the sound log
+    void finish();  // ends the recording and flushes it and the sound log
 
     // --- video
     void set_mode(VideoMode mode);  // clears the screen of that mode

@@ -1,8 +1,10 @@
 #include "platform/sdl/input.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -88,24 +90,57 @@ std::string_view key_code_name(SDL_Scancode sc) {
 std::unique_ptr<VirtualPad> VirtualPad::from_environment() {
     const char* file = std::getenv("ORB_VIRTUAL_PAD");
     if (!file || !*file) return nullptr;
-    auto pad = std::make_unique<VirtualPad>();
-    std::ifstream in(file);
-    if (!in) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!in && !in.eof()) {
         std::cerr << "cannot read the virtual pad's file " << file << "\n";
         std::exit(1);
     }
+    std::string error;
+    auto pad = read(text, file, error);
+    if (!pad) {
+        std::cerr << error << "\n";
+        std::exit(1);
+    }
+    // Presses come even when the window is not in front: the test's display has no one
+    // to put it there.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    return pad;
+}
+
+std::unique_ptr<VirtualPad> VirtualPad::read(std::string_view text, std::string_view file,
+                                             std::string& error) {
+    auto pad = std::make_unique<VirtualPad>();
     uint64_t tick = 0;
-    std::string line;
     int number = 0;
-    while (std::getline(in, line)) {
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        std::string_view line = text.substr(at, end - at);
+        std::istringstream words{std::string(line.substr(0, line.find('#')))};
+        at = end + 1;
         ++number;
-        std::istringstream words(line.substr(0, line.find('#')));
         std::string word, arg;
         if (!(words >> word)) continue;
         words >> arg;
+        const auto fail = [&](const std::string& why) {
+            error = std::string(file) + ":" + std::to_string(number) + ": " + why;
+            return nullptr;
+        };
         const auto button = pad_button_by_name(arg);
-        if (word == "wait" && !arg.empty() && arg.find_first_not_of("0123456789") == arg.npos) {
-            tick += std::stoull(arg) * FRAME_TICKS;
+        if (word == "wait") {
+            // Mended: a count of any length is told with its line, never thrown out of the
+            // start-up; the pad's time is bounded as a script's is.
+            if (arg.empty() || arg.size() > 12 || arg.find_first_not_of("0123456789") != arg.npos) {
+                return fail("expected wait and a count of frames, of at most 12 digits (not '" +
+                            arg + "')");
+            }
+            const uint64_t step = std::stoull(arg) * FRAME_TICKS;
+            if (step > MAX_SCRIPT_TICKS - tick) {
+                return fail("the waits add up to more than " + std::to_string(MAX_SCRIPT_TICKS) +
+                            " ticks");
+            }
+            tick += step;
         } else if (word == "attach" || word == "detach") {
             pad->steps_.push_back(
                 {tick, word == "attach" ? Step::Kind::Attach : Step::Kind::Detach});
@@ -113,14 +148,9 @@ std::unique_ptr<VirtualPad> VirtualPad::from_environment() {
             pad->steps_.push_back(
                 {tick, word == "press" ? Step::Kind::Press : Step::Kind::Release, *button});
         } else {
-            std::cerr << file << ":" << number
-                      << ": expected attach, detach, press BUTTON, release BUTTON or wait N\n";
-            std::exit(1);
+            return fail("expected attach, detach, press BUTTON, release BUTTON or wait N");
         }
     }
-    // Presses come even when the window is not in front: the test's display has no one
-    // to put it there.
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     return pad;
 }
 

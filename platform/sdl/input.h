@@ -29,6 +29,9 @@ class VirtualPad {
   public:
     // Nothing when the variable is not set; exits with a message when its file is bad.
     static std::unique_ptr<VirtualPad> from_environment();
+    // The pad of a file's text; nothing, and `error` ("FILE:LINE: why"), when it is bad.
+    static std::unique_ptr<VirtualPad> read(std::string_view text, std::string_view file,
+                                            std::string& error);
     // Acts on the lines due by the tick.
     void play(uint64_t tick);
 

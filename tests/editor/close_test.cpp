@@ -1,4 +1,4 @@
-// The quit's save tried again after failures, and a closed window (or SIGTERM): whole runs
+// The quit's save tried again after failures, and a closed window (or a signal): whole runs
 // of the editor in process, on scripted keys, with a window that closes at given times.
 #include <gtest/gtest.h>
 
@@ -154,13 +154,15 @@ TEST_F(Closing, ALandscapeThatCannotBeSavedIsDiscardedOnlyOnTheSecondClose) {
         << said;
 }
 
-// SIGTERM closes as the window does.
-TEST(CloseSignal, SigtermIsTakenAtTheNextPollAsAClose) {
+// SIGTERM, SIGHUP, Ctrl+C (SIGINT) and Ctrl+\ (SIGQUIT) close as the window does.
+TEST(CloseSignal, EachClosingSignalIsTakenAtTheNextPollAsAClose) {
     platform::close_on_signals();
-    platform::Machine machine;
-    std::raise(SIGTERM);
-    EXPECT_THROW(machine.poll_key(), platform::WindowClosed);
-    EXPECT_NO_THROW(machine.poll_key());  // once
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+        platform::Machine machine;
+        std::raise(signal);
+        EXPECT_THROW(machine.poll_key(), platform::WindowClosed) << signal;
+        EXPECT_NO_THROW(machine.poll_key()) << signal;  // once
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // state and the page dumped at the end, and the bells in the sound log.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -434,6 +435,38 @@ TEST_F(EndToEnd, EscShowsTheInstructionsAndThenTheWindowAgain) {
     ASSERT_FALSE(window.page.empty());
     for (int x = 0; x <= 3; ++x) EXPECT_TRUE(window.lit(x, 240)) << x;
     EXPECT_FALSE(window.lit(4, 240));
+}
+
+// A signal in the middle of a save (the fault shim raises it halfway through writing
+// landscp1.new): the save finishes as it would have, and leaves no landscp1.new of its
+// own to stand in the way of the next save. Ctrl+C, Ctrl+\ and SIGTERM then end the
+// run as the quit does; any other signal ends it only once the save is done.
+TEST_F(EndToEnd, ASignalDuringASaveLeavesNoNewFileBehind) {
+    Keys draw;
+    draw.start().columns(81).key("q");
+    ASSERT_EQ(play(draw).status, 0);
+    const std::vector<uint8_t> whole = data("landscp1");
+    ASSERT_EQ(whole.size(), common::LANDSCAPE_BYTES);
+    for (const int signal : {SIGINT, SIGQUIT, SIGTERM, SIGUSR1}) {
+        fs::remove(dir_ / "data" / "landscp1");
+        const int status = test_support::run_headless(
+            CRAGSMITH, dir_ / "data", draw.str(), dir_,
+            std::string("ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=") + FAULTS_SHIM +
+                " FAULT_PATH=landscp1.new FAULT_SIGNAL=" + std::to_string(signal));
+        if (signal != SIGUSR1) {
+            EXPECT_EQ(status, 0) << signal;
+        }
+        EXPECT_FALSE(fs::exists(dir_ / "data" / "landscp1.new")) << signal;
+        EXPECT_TRUE(data("landscp1") == whole) << signal;
+
+        // The next save of the slot is not refused.
+        Keys again;
+        again.start().columns(1).key("q");
+        const Outcome saved = play(again);
+        EXPECT_EQ(saved.status, 0) << signal << saved.errors;
+        EXPECT_EQ(saved.errors.find("in the way"), std::string::npos) << saved.errors;
+        EXPECT_EQ(saved.file.size(), common::LANDSCAPE_BYTES) << signal;
+    }
 }
 
 TEST_F(EndToEnd, AFailedSaveIsToldAndTheEditingGoesOn) {

@@ -238,6 +238,9 @@ TEST(InstalledData, IsShareOrbimentBesideTheProgramsFolder) {
     EXPECT_EQ(platform::installed_data(program), std::nullopt) << "no GAMEDATA there yet";
     write_text(prefix / "share" / "orbiment" / "gamedata", "data");
     EXPECT_EQ(platform::installed_data(program), prefix / "share" / "orbiment");
+    EXPECT_EQ(platform::installed_data(prefix / "games" / "orbiment"),
+              prefix / "share" / "orbiment")
+        << "the Debian package's programs";
     EXPECT_EQ(platform::installed_data("bin/orbiment"), std::nullopt) << "a relative path";
 }
 

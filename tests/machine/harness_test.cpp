@@ -1,6 +1,8 @@
 // The headless harness end to end: a small program driven by scripts, and its dumps.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,7 +10,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
+#include "platform/pc/script.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -141,6 +145,149 @@ TEST_F(Harness, AFolderOrWaitsPastTheClocksRangeAreRefusedWithTheLine) {
     const std::string said = errors();
     EXPECT_NE(said.find("in.txt: line 141: the waits add up to more than"), std::string::npos)
         << said;
+}
+
+// A recording names its program and format on its first line and ends with an end line;
+// cut anywhere short of that line it is refused, never replayed as a shorter run.
+TEST_F(Harness, ARecordingCutShortIsRefusedAtEveryCut) {
+    ASSERT_EQ(run("key a\nwait 3\nhold RCTRL\nticks 100\nkey <Up>\nwait 2\nrelease RCTRL\n"
+                  "key g\nwait 3\nkey q\nwait 1\n",
+                  "--record " + (dir / "recorded.txt").string()),
+              0);
+    const std::string recorded = slurp(dir / "recorded.txt");
+    ASSERT_TRUE(recorded.starts_with("recording harness_probe format 1\n")) << recorded;
+    ASSERT_TRUE(recorded.ends_with("\nend\n")) << recorded;
+    std::string error;
+    EXPECT_TRUE(platform::parse_script(recorded, error)) << error;
+    EXPECT_TRUE(platform::parse_script(recorded.substr(0, recorded.size() - 1), error)) << error;
+    int refused = 0;
+    for (size_t cut = 1; cut + 1 < recorded.size(); ++cut) {
+        const auto script = platform::parse_script(recorded.substr(0, cut), error);
+        EXPECT_FALSE(script) << "accepted when cut after " << cut << " bytes";
+        refused += !script;
+    }
+    EXPECT_EQ(refused, static_cast<int>(recorded.size()) - 2);
+
+    // Told with the line it stops after, before the run.
+    const size_t last_line = recorded.rfind("end\n");
+    EXPECT_EQ(run(recorded.substr(0, last_line)), 1);
+    const auto lines = std::count(recorded.begin(), recorded.end(), '\n') - 1;
+    EXPECT_EQ(errors(), "harness_probe: " + (dir / "in.txt").string() + ": ends early after line " +
+                            std::to_string(lines) + "\n");
+}
+
+// A recording of another program, or in a format this one does not know, is refused; a
+// script written by hand has no first line and no end, and "end" is nothing to it.
+TEST_F(Harness, RecordingLinesAreOnlyARecordings) {
+    struct Case {
+        const char* script;
+        int status;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"recording cragsmith format 1\nkey q\nend\n", 1,
+         "in.txt: a recording of cragsmith, not of harness_probe"},
+        {"recording harness_probe format 2\nkey q\nend\n", 1,
+         "in.txt: line 1: a recording in format 2, which this program cannot read (it reads "
+         "format 1)"},
+        {"recording harness_probe\nkey q\nend\n", 1,
+         "in.txt: line 1: expected a recording's first line, such as: recording orbiment format "
+         "1"},
+        {"recording harness_probe format 1\nkey q\nend\nwait 1\n", 1,
+         "in.txt: line 4: a line after the end"},
+        {"recording harness_probe format 1\nkey q\nend\n# a note\n\n", 0, ""},
+        {"# by hand\nrecording harness_probe format 1\nkey q\n", 1,
+         "in.txt: line 2: unknown directive recording"},
+        {"key q\nend\n", 1, "in.txt: line 2: unknown directive end"},
+        {"key a\nwait 1\nkey q\n", 0, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.script), c.status) << c.script;
+        if (*c.said) {
+            EXPECT_NE(errors().find(c.said), std::string::npos) << c.script << errors();
+        } else {
+            EXPECT_EQ(errors(), "") << c.script;
+        }
+    }
+}
+
+// Ctrl+C (or any closing signal) ends a recorded run as a close does: the recording gets
+// its end line, and replays.
+TEST_F(Harness, ARunEndedByASignalStillEndsItsRecording) {
+    for (const int signal : {SIGINT, SIGTERM, SIGQUIT, SIGHUP}) {
+        std::ofstream(dir / "long.txt") << "key a\nwait 1000000000\n";
+        fs::remove(dir / "recorded.txt");
+        const std::string command = std::string(HARNESS_PROBE) + " --headless --data " +
+                                    dir.string() + " --input " + (dir / "long.txt").string() +
+                                    " --record " + (dir / "recorded.txt").string();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), nullptr);
+            _exit(127);
+        }
+        // The first line is there once the run has begun.
+        for (int i = 0; i < 1000 && slurp(dir / "recorded.txt").empty(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        kill(child, signal);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << signal << ": " << status;
+        const std::string recorded = slurp(dir / "recorded.txt");
+        EXPECT_TRUE(recorded.ends_with("\nend\n")) << signal << ": " << recorded;
+        std::string error;
+        EXPECT_TRUE(platform::parse_script(recorded, error)) << signal << ": " << error;
+    }
+}
+
+// Outputs never write over what the programs read, nor over each other: refused in one
+// line before the run, with nothing written.
+TEST_F(Harness, AnOutputOverAnInputOrAnotherOutputIsRefused) {
+    fs::create_directory(dir / "elsewhere");
+    for (const char* name : {"GAMEDATA", "landscp1", "landscp3"}) {
+        std::ofstream(dir / name) << name << " holds this\n";
+    }
+    fs::create_symlink(dir / "landscp3", dir / "elsewhere" / "link");
+    const std::string data = dir.string() + "/";
+    const std::string other = (dir / "elsewhere").string() + "/";
+    struct Case {
+        std::string options;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"--record " + data + "landscp1",
+         "--record " + data + "landscp1 would write over landscp1"},
+        {"--sound-log " + data + "GAMEDATA", "would write over GAMEDATA of the data folder"},
+        {"--sound-log " + data + "gamedata", "would write over gamedata of the data folder"},
+        {"--record " + data + "LANDSCP2.new", "would write over LANDSCP2.new of the data folder"},
+        {"--sound-log " + other + "link", "would write over landscp3 of the data folder"},
+        {"--record " + other + "f --sound-log " + other + "f",
+         "--record and --sound-log name one file, " + other + "f; give each its own"},
+        {"--record " + other + "f --sound-log " + other + "../elsewhere/f",
+         "--record and --sound-log name one file"},
+        {"--record " + (dir / "in.txt").string(), "--input and --record name one file"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run("key t\nwait 2\nkey q\n", c.options), 1) << c.options;
+        const std::string said = errors();
+        EXPECT_TRUE(said.starts_with("harness_probe: ")) << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << c.options << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        for (const char* name : {"GAMEDATA", "landscp1", "landscp3"}) {
+            EXPECT_EQ(slurp(dir / name), std::string(name) + " holds this\n") << c.options;
+        }
+        EXPECT_FALSE(fs::exists(dir / "elsewhere" / "f")) << c.options;
+        EXPECT_FALSE(fs::exists(dir / "LANDSCP2.new")) << c.options;
+        EXPECT_EQ(slurp(dir / "in.txt"), "key t\nwait 2\nkey q\n") << c.options;
+    }
+    // Names that are no data file, and a device named twice, are written as asked.
+    EXPECT_EQ(run("key q\n", "--record " + data +
+                                 "landscp7 --sound-log /dev/null --dump-state "
+                                 "/dev/null"),
+              0)
+        << errors();
+    EXPECT_TRUE(slurp(dir / "landscp7").starts_with("recording harness_probe format 1\n"));
 }
 
 TEST_F(Harness, ARecordedRunReplaysToTheSameDumps) {

@@ -35,7 +35,7 @@ TEST_P(Playable, FirstSiloCanBeReachedAndDestroyed) {
     {
         platform::Machine machine;
         machine.set_data_dir(platform::DataDir(dir));
-        machine.set_recorder(std::make_unique<std::ofstream>(script));
+        machine.set_recorder(std::make_unique<std::ofstream>(script), "orbiment");
         auto game = std::make_unique<game::Game>(machine);
         auto autopilot = std::make_unique<Autopilot>(*game, machine, *tables, pairs.silos.front());
         pilot = autopilot.get();

@@ -18,19 +18,22 @@
 
 namespace test_support {
 
-// Returns the exit status, or -1 when the program did not exit by itself.
+// Returns the exit status, or -1 when the program did not exit by itself. `environment`
+// ("NAME=value ...") is set for the program alone.
 inline int run_headless(const std::string& program, const std::filesystem::path& data_dir,
-                        const std::string& script, const std::filesystem::path& out_dir) {
+                        const std::string& script, const std::filesystem::path& out_dir,
+                        const std::string& environment = "") {
     {
         std::ofstream out(out_dir / "script.txt");
         out << script;
     }
     const auto quoted = [](const std::filesystem::path& path) { return "'" + path.string() + "'"; };
     const std::string command =
-        quoted(program) + " --headless --data " + quoted(data_dir) + " --input " +
-        quoted(out_dir / "script.txt") + " --dump-state " + quoted(out_dir / "state.txt") +
-        " --dump-screen " + quoted(out_dir / "screen.out") + " --sound-log " +
-        quoted(out_dir / "sound.txt") + " > " + quoted(out_dir / "stderr.txt") + " 2>&1";
+        (environment.empty() ? "" : "env " + environment + " ") + quoted(program) +
+        " --headless --data " + quoted(data_dir) + " --input " + quoted(out_dir / "script.txt") +
+        " --dump-state " + quoted(out_dir / "state.txt") + " --dump-screen " +
+        quoted(out_dir / "screen.out") + " --sound-log " + quoted(out_dir / "sound.txt") + " > " +
+        quoted(out_dir / "stderr.txt") + " 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

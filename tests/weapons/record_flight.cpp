@@ -153,7 +153,8 @@ int main(int argc, char** argv) {
     platform::Machine machine;
     machine.set_data_dir(dir);
     machine.set_recorder(
-        std::make_unique<std::ofstream>(std::filesystem::path(argv[1]) / "flight.script"));
+        std::make_unique<std::ofstream>(std::filesystem::path(argv[1]) / "flight.script"),
+        "orbiment");
     auto game = std::make_unique<Game>(machine);
     auto pilot = std::make_unique<Pilot>(*game, machine);
     const Pilot& flown = *pilot;
