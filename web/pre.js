@@ -6,6 +6,7 @@
 //   orbOpened(name): the program opened that file of the data folder
 //   orbRefusedNow(name, bytes, leaving): the reason a save of the file would be refused,
 //     where the page knows it without asking the storage, or null
+//   orbPausedChanged(paused): the program has paused, or goes on
 //   orbDone(status): called once the program has ended
 // The data folder is /play, in memory: what a run saves reaches the browser's storage
 // through orbKeep, file by file, and nothing else of the folder is ever written back.
@@ -19,7 +20,9 @@ Module['orbShow'] = function (bytes, width, height, top, rows) {
   if (!Module.orbContext || canvas.width !== width || canvas.height !== height) {
     canvas.width = width;
     canvas.height = height;
-    Module.orbContext = canvas.getContext('2d');
+    // Desynchronized: a change goes to the screen without a frame of the whole page,
+    // which costs the browser far more than the change itself.
+    Module.orbContext = canvas.getContext('2d', { desynchronized: true });
     Module.orbImage = Module.orbContext.createImageData(width, height);
   }
   Module.orbImage.data.set(bytes, top * width * 4);
@@ -28,6 +31,20 @@ Module['orbShow'] = function (bytes, width, height, top, rows) {
 
 Module['orbSpeaker'] = function (on, frequency) {
   if (Module['speaker']) Module['speaker'](on, frequency);
+};
+
+// The picture has the keyboard while its canvas has the focus in a visible page, or the
+// touch buttons' text field has it (it brings up the device's keyboard for the picture);
+// without it the program pauses, and the page's own words say so (orbPausedChanged).
+Module['orbHasKeyboard'] = function () {
+  var canvas = Module['canvas'];
+  if (!canvas) return true;
+  var active = document.activeElement;
+  return document.visibilityState === 'visible' && document.hasFocus() &&
+         (active === canvas || (active !== null && active.id === 'touch-typing'));
+};
+Module['orbPaused'] = function (paused) {
+  if (Module['orbPausedChanged']) Module['orbPausedChanged'](paused);
 };
 
 // A save: the page stores the file and says when the storage has it. A refusal the page
@@ -66,12 +83,21 @@ Module['orbKeepFile'] = function (name, bytes) {
     };
     timer = setTimeout(wakeNow, ms);
   };
-  Module['orbResting'] = function () {
-    return wakeNow !== null;
-  };
   Module['orbWake'] = function () {
     if (wakeNow) wakeNow();
   };
+  // A paused program goes on as soon as the picture has the keyboard again. (Just after
+  // the event, not inside it: the program is woken with no compiled code on the stack.)
+  function wakeSoon() {
+    setTimeout(Module['orbWake'], 0);
+  }
+  window.addEventListener('focus', wakeSoon, true);
+  document.addEventListener('visibilitychange', wakeSoon);
+  // A key, a touch button or a character of the device's keyboard wakes the program too,
+  // so that it rests as long as it likes between them.
+  ['keydown', 'keyup', 'pointerdown', 'pointerup', 'pointercancel', 'input'].forEach(function (type) {
+    window.addEventListener(type, wakeSoon, true);
+  });
 
   // Leaving the page closes the program's window: the program is run to its next wait
   // here and now, inside the page's leave event, so that a save starts before the page

@@ -399,20 +399,36 @@ const ORB = (() => {
   // The PC speaker as a square wave (the oscillator's own, band-limited and peaking at full
   // scale before the gain). Browsers let a page make sound only after the player has
   // pressed a key or clicked, so `start` is called from those events. `makeContext` gives
-  // another audio context (an offline one, to measure what the speaker makes).
+  // another audio context (an offline one, to measure what the speaker makes). A live
+  // context rests (the browser's audio thread with it) after a second of silence, and
+  // while the program is paused.
+  const QUIET_MS = 1000;
   function makeSpeaker(makeContext) {
     let context = null;
     let oscillator = null;
     let gain = null;
     let on = false;
+    let paused = false;
     let frequency = 440;
+    let quiet = 0;
+    function audible() {
+      return on && !paused && frequency < context.sampleRate / 2;
+    }
     function apply() {
       if (!context) return;
-      const now = context.currentTime;
-      const audible = on && frequency < context.sampleRate / 2;
-      if (audible) oscillator.frequency.setValueAtTime(frequency, now);
+      clearTimeout(quiet);
+      // An offline context renders once, as it stands: it neither rests nor wakes.
+      const live = !context.startRendering;
+      if (audible()) {
+        if (live && context.state === 'suspended') context.resume().catch(() => {});
+        oscillator.frequency.setValueAtTime(frequency, context.currentTime);
+      } else if (live) {
+        quiet = setTimeout(() => {
+          if (!audible() && context.state === 'running') context.suspend().catch(() => {});
+        }, paused ? 0 : QUIET_MS);
+      }
       // A glide of a few milliseconds, so that starts and stops do not click.
-      gain.gain.setTargetAtTime(audible ? SPEAKER_LEVEL : 0, now, 0.002);
+      gain.gain.setTargetAtTime(audible() ? SPEAKER_LEVEL : 0, context.currentTime, 0.002);
     }
     return {
       start() {
@@ -427,17 +443,24 @@ const ORB = (() => {
           oscillator.type = 'square';
           oscillator.connect(gain);
           oscillator.start();
-          apply();
         }
-        if (context.state === 'suspended' && !context.startRendering) context.resume();
+        // A context the browser held back until now may start; silent, it rests again.
+        if (!context.startRendering && context.state === 'suspended') {
+          context.resume().catch(() => {});
+        }
+        apply();
       },
       set(isOn, hz) {
         on = isOn;
         if (isOn) frequency = hz;
         apply();
       },
-      get running() {
-        return context !== null && context.state === 'running';
+      pause(isPaused) {
+        paused = isPaused;
+        apply();
+      },
+      get state() {
+        return context ? context.state : 'none';
       },
       get context() {
         return context;
@@ -456,6 +479,7 @@ const ORB = (() => {
   //   watching: the run plays a recording for the player to watch; the player's keys,
   //     buttons and pads go nowhere, and the page may hold it paused (orbWatchPaused)
   //   fullScreen(): switches the page between full screen and not (F11, Alt+Enter)
+  //   paused(paused): the program has paused (the picture lost the keyboard), or goes on
   //   saved(name): the storage has a saved file
   //   refused(name, bytes, reason): a save the storage did not take
   // Resolves to { status, files: { path: text or null } }.
@@ -499,6 +523,10 @@ const ORB = (() => {
         orbFullScreen: options.fullScreen || null,
         // A recorded game played for the player to watch: the player's input goes nowhere.
         orbWatching: !!options.watching,
+        orbPausedChanged(paused) {
+          if (options.speaker) options.speaker.pause(paused);
+          if (options.paused) options.paused(paused);
+        },
         orbFiles: { gamedata: data.gamedata, slots, extra: options.files || {} },
         orbOpened(name) {
           if (held.has(name)) read.set(name, held.get(name));

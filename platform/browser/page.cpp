@@ -41,6 +41,10 @@ EM_JS(void, page_full_screen, (), {
 // inside one of its own event handlers (leaving the page).
 EM_JS(void, page_rest, (int ms),
       { Asyncify.handleSleep(function(wake) { Module.orbRest(ms, wake); }); });
+// Whether the picture has the keyboard: the canvas has the focus in a visible page.
+EM_JS(int, page_has_keyboard, (), { return Module.orbHasKeyboard() ? 1 : 0; });
+// The page's status line and sound follow the pause.
+EM_JS(void, page_paused, (int paused), { Module.orbPaused(paused != 0); });
 // Whether the player is leaving the page since the last look (once).
 EM_JS(int, page_take_leave, (), { return Module.orbTakeLeave() ? 1 : 0; });
 // Whether the run plays a recorded game for the player to watch (the page's own keys,
@@ -78,6 +82,17 @@ constexpr const char* CANVAS = "#screen";
 // and the page asks the browser's question about leaving.
 constexpr int64_t LEAVE_RUN_MS = 1000;
 
+// While paused the program looks at the page this often; the page wakes it at once when
+// the picture has the keyboard again, or the player leaves.
+constexpr int64_t PAUSE_LOOK_MS = 1000;
+
+// The page wakes the program for every key and for focus, so a rest needs no look at the
+// events: a frame wait is one rest, and a program waiting for a key wakes only for the
+// text cursor's blink, its clock at most this far ahead of the real one.
+constexpr int64_t BROWSER_REST_LIMIT_MS = 250;
+constexpr int64_t BROWSER_POLL_LEAD_NS = 250'000'000;
+constexpr std::array<std::string_view, 2> PAUSED_LINES = {"PAUSED", "Click the picture to play on"};
+
 // The canvas's pixels hold their bytes in the order red, green, blue, alpha.
 uint32_t canvas_colour(uint32_t rgb) {
     return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
@@ -95,7 +110,14 @@ class BrowserScreen final : public PacedFrontend, PageControls {
 
   private:
     void control_action(Action action, bool down) override {
-        if (!watching_) action_changed(action, down);
+        if (watching_) return;
+        back_on_picture();
+        action_changed(action, down);
+    }
+    // A key or touch button on the picture goes on at once, before the paused program has
+    // looked.
+    void back_on_picture() {
+        if (paused_ && page_has_keyboard() != 0) paused_ = false;
     }
     void control_key(std::string_view code, std::string_view key, bool down) override;
     int64_t real_ns() const override {
@@ -103,22 +125,28 @@ class BrowserScreen final : public PacedFrontend, PageControls {
     }
     void draw(const Machine& machine, bool cursor_on) override;
     // The key events come between the program's looks, while it sleeps; a look asks
-    // whether the player is leaving, and how the game controllers stand.
+    // whether the player is leaving, whether the picture still has the keyboard, and how
+    // the game controllers stand.
     void take_events(Machine& machine) override;
     void events_taken(Machine& machine) override;
+    void pause(Machine& machine);
     void hold_watched_game(Machine& machine);
     void toggle_full_screen() override;
     void rest(Machine& machine, int64_t ms) override;
+    int64_t rest_limit_ms() const override { return BROWSER_REST_LIMIT_MS; }
+    int64_t poll_lead_ns() const override { return BROWSER_POLL_LEAD_NS; }
 
     static EM_BOOL on_key_down(int type, const EmscriptenKeyboardEvent* event, void* self);
     static EM_BOOL on_key_up(int type, const EmscriptenKeyboardEvent* event, void* self);
     static EM_BOOL on_blur(int type, const EmscriptenFocusEvent* event, void* self);
 
-    Painter painter_{surface_colours(canvas_colour)};
+    SurfaceColours colours_ = surface_colours(canvas_colour);
+    Painter painter_{colours_};
     std::vector<uint32_t> pixels_ = std::vector<uint32_t>(SCREEN_PIXELS);
-    bool whole_ = true;  // the canvas holds nothing yet
+    bool whole_ = true;          // the canvas holds nothing yet
+    bool banner_shown_ = false;  // the PAUSED box is over the picture
     PageGamepads gamepads_;
-    // A recorded game is watched: only the recording plays.
+    // A recorded game is watched: only the recording plays, and the page pauses it.
     const bool watching_ = page_watching() != 0;
     bool speaker_on_ = false;
     uint16_t speaker_divisor_ = 0;
@@ -152,7 +180,9 @@ BrowserScreen::~BrowserScreen() {
 // Every key that reaches the canvas is the program's: returning true keeps the browser's
 // own use of it (scrolling, find, reload...) from happening while the game has focus.
 EM_BOOL BrowserScreen::on_key_down(int, const EmscriptenKeyboardEvent* event, void* self) {
-    if (static_cast<BrowserScreen*>(self)->watching_) return EM_TRUE;
+    auto* screen = static_cast<BrowserScreen*>(self);
+    if (screen->watching_) return EM_TRUE;
+    screen->back_on_picture();
     KeyPress press;
     press.code = event->code;
     press.repeat = event->repeat;
@@ -162,7 +192,7 @@ EM_BOOL BrowserScreen::on_key_down(int, const EmscriptenKeyboardEvent* event, vo
     press.bytes = [event](const KeyShifts& shifts) {
         return browser_key_bytes({event->key, event->code, shifts.shift, shifts.ctrl, shifts.alt});
     };
-    static_cast<BrowserScreen*>(self)->key_pressed(press);
+    screen->key_pressed(press);
     return EM_TRUE;
 }
 
@@ -207,11 +237,38 @@ void BrowserScreen::take_events(Machine&) {
         throw WindowClosed{};
     }
     if (watching_) return;
+    // As the window does when it loses the focus: keys let go meanwhile never report it,
+    // and the game stops where it stands.
+    if (!paused_ && page_has_keyboard() == 0) {
+        focus_lost();
+        paused_ = true;
+    }
     for (const PadChange& change : gamepads_.sample(real_ns())) pad_changed(change);
 }
 
 void BrowserScreen::events_taken(Machine& machine) {
-    if (watching_ && page_watch_paused() != 0) hold_watched_game(machine);
+    if (watching_) {
+        if (page_watch_paused() != 0) hold_watched_game(machine);
+        return;
+    }
+    // A program that is being left runs on to its close, paused or not.
+    if (paused_ && !leaving_) pause(machine);
+}
+
+void BrowserScreen::pause(Machine& machine) {
+    // The program stays inside this wait, so its clock stands still: nothing moves and
+    // nothing is recorded until the picture has the keyboard again.
+    page_paused(1);
+    while (page_has_keyboard() == 0) {
+        draw(machine, cursor_on());
+        rest(machine, PAUSE_LOOK_MS);
+        take_events(machine);
+    }
+    paused_ = false;
+    page_paused(0);
+    draw(machine, cursor_on());
+    // Play goes on from the same tick, paced afresh from now.
+    restart_pacing();
 }
 
 // The watched game paused: the program stays inside this wait, so its clock stands still
@@ -236,6 +293,7 @@ void BrowserScreen::hold_watched_game(Machine& machine) {
 // keyboard's keys are.
 void BrowserScreen::control_key(std::string_view code, std::string_view key, bool down) {
     if (watching_) return;
+    back_on_picture();
     if (!down) {
         key_released(code);
         return;
@@ -257,8 +315,15 @@ void BrowserScreen::speaker(bool on, uint16_t divisor) {
 void BrowserScreen::draw(const Machine& machine, bool cursor_on) {
     show_page_controls(input_context(), machine.mode());
     const Pixels pixels{pixels_.data(), SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH};
+    const Layout layout = fit_layout(SCREEN_WIDTH, SCREEN_HEIGHT);
+    // The PAUSED box goes over the picture, and comes off it, by painting everything.
+    if (paused_ != banner_shown_) {
+        banner_shown_ = paused_;
+        whole_ = true;
+    }
     const std::vector<PaintedRect> painted =
-        painter_.paint(machine, cursor_on, fit_layout(SCREEN_WIDTH, SCREEN_HEIGHT), pixels, whole_);
+        painter_.paint(machine, cursor_on, layout, pixels, whole_);
+    if (paused_ && whole_) paint_banner(PAUSED_LINES, layout, colours_, pixels);
     whole_ = false;
     // Only the rows that changed go to the canvas.
     for (const PaintedRect& rows : painted) {

@@ -46,6 +46,11 @@ int KeyRepeat::due(int64_t now_ns) {
     return count;
 }
 
+int64_t KeyRepeat::next_ns() const {
+    if (!own_ || code_.empty()) return -1;
+    return next_ns_ != 0 ? next_ns_ : pressed_ns_ + delay_ns_;
+}
+
 void PacedFrontend::keyboard_repeat(uint8_t delay, uint8_t rate) {
     repeat_.set(delay, rate);
 }
@@ -140,10 +145,11 @@ void PacedFrontend::focus_lost() {
     repeat_.stop();
 }
 
-void PacedFrontend::pass_typed(Machine& machine) {
-    if (typed_.empty()) return;
+bool PacedFrontend::pass_typed(Machine& machine) {
+    if (typed_.empty()) return false;
     machine.type_keys(typed_);
     typed_.clear();
+    return true;
 }
 
 void PacedFrontend::show(const Machine& machine) {
@@ -152,11 +158,14 @@ void PacedFrontend::show(const Machine& machine) {
     draw(machine, cursor_on_);
 }
 
-void PacedFrontend::drain_events(Machine& machine) {
+bool PacedFrontend::drain_events(Machine& machine) {
     mode_ = machine.mode();
     take_events(machine);
-    pass_typed(machine);
-    for (int n = repeat_.due(real_ns()); n > 0; --n) machine.type_keys(repeat_.bytes());
+    bool came = pass_typed(machine);
+    for (int n = repeat_.due(real_ns()); n > 0; --n) {
+        machine.type_keys(repeat_.bytes());
+        came = true;
+    }
     // Only the keys whose state changed are passed on, so that keys held by a script
     // played in the window stay held. Losing the focus lets go of them all.
     const uint8_t held = keyboard_held_ | controls_.held(input_context());
@@ -164,8 +173,10 @@ void PacedFrontend::drain_events(Machine& machine) {
         const uint8_t changed = held ^ passed_held_;
         passed_held_ = held;
         machine.set_held(static_cast<uint8_t>((machine.held_mask() & ~changed) | (held & changed)));
+        came = true;
     }
     events_taken(machine);
+    return came;
 }
 
 void PacedFrontend::pump(Machine& machine) {
@@ -189,7 +200,7 @@ void PacedFrontend::key_poll(Machine& machine, uint64_t tick) {
 }
 
 void PacedFrontend::sleep_until(Machine& machine, uint64_t tick, bool frame) {
-    const int64_t least = frame ? FRAME_SLACK_NS : POLL_LEAD_NS;
+    const int64_t least = frame ? FRAME_SLACK_NS : poll_lead_ns();
     for (;;) {
         const int64_t now = real_ns();
         // A program that waits for a key in a loop of polls never reaches a frame wait;
@@ -204,11 +215,36 @@ void PacedFrontend::sleep_until(Machine& machine, uint64_t tick, bool frame) {
             pump(machine);
             return;
         }
-        drain_events(machine);
-        rest(machine, std::min<int64_t>(wait / 1'000'000, MAX_SLEEP_CHUNK_MS));
-        // Keys that came while it slept go in at the time they came.
-        pass_typed(machine);
+        // A program waiting for a key takes what came at once, however far ahead its clock
+        // is, and what it shows in answer is looked at next.
+        bool came = drain_events(machine);
+        if (!came || frame) {
+            rest(machine, rest_ms(wait, real_ns()));
+            // Keys that came while it slept go in at the time they came.
+            came = pass_typed(machine);
+        }
+        if (came && !frame) {
+            last_look_ns_ = 0;
+            return;
+        }
     }
+}
+
+int64_t PacedFrontend::rest_ms(int64_t wait_ns, int64_t now_ns) const {
+    int64_t ms = std::min<int64_t>(wait_ns / 1'000'000, rest_limit_ms());
+    // What changes by the real clock alone, a rest ends just after (rounded up): the text
+    // cursor's blink, shown on time, and a key repeating at the program's rate, typed on
+    // time.
+    const auto until = [&ms, now_ns](int64_t due_ns) {
+        ms = std::min(ms, (due_ns - now_ns + 999'999) / 1'000'000);
+    };
+    if (mode_ != VideoMode::Graphics) {
+        const int64_t blink = CURSOR_BLINK_MS * 1'000'000LL;
+        until((now_ns / blink + 1) * blink);
+    }
+    const int64_t repeat = repeat_.next_ns();
+    if (repeat >= 0) until(repeat);
+    return std::max<int64_t>(ms, 0);
 }
 
 }  // namespace platform

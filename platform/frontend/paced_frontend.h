@@ -63,6 +63,8 @@ class KeyRepeat {
     // stall (suspended, say) only one.
     int due(int64_t now_ns);
     const std::vector<uint8_t>& bytes() const { return bytes_; }
+    // When the next repeat is due by the real clock, or -1 when no key repeats.
+    int64_t next_ns() const;
 
   private:
     bool own_ = false;
@@ -122,8 +124,13 @@ class PacedFrontend : public Frontend {
     virtual void screenshot() {}
     // After the events and the held keys have been passed on.
     virtual void events_taken(Machine& /*machine*/) {}
-    // Sleeps for up to `ms` milliseconds (0 to MAX_SLEEP_CHUNK_MS), waking for events.
+    // Sleeps for up to `ms` milliseconds (0 to rest_limit_ms()), waking for events.
     virtual void rest(Machine& machine, int64_t ms) = 0;
+    // The longest rest, and how far a run of key polls gets ahead of the real clock before
+    // it rests. A frontend whose events end its rests at once (the browser page) rests
+    // longer, and so wakes far less often.
+    virtual int64_t rest_limit_ms() const { return MAX_SLEEP_CHUNK_MS; }
+    virtual int64_t poll_lead_ns() const { return POLL_LEAD_NS; }
 
     // --- for the frontend
     // Whether the program reads held keys (so bindings apply), and the player's bindings.
@@ -137,12 +144,13 @@ class PacedFrontend : public Frontend {
     void action_changed(Action action, bool down);
     // The keyboard has gone elsewhere: keys let go meanwhile never report it.
     void focus_lost();
-    // Types what the events have brought since the last look.
-    void pass_typed(Machine& machine);
+    // Types what the events have brought since the last look; whether there was any.
+    bool pass_typed(Machine& machine);
     // Shows the screen with the cursor in its blink's phase by the real clock.
     void show(const Machine& machine);
-    // Takes the events, types the repeats due and passes the held keys on.
-    void drain_events(Machine& machine);
+    // Takes the events, types the repeats due and passes the held keys on; whether any key
+    // was typed or held keys changed.
+    bool drain_events(Machine& machine);
     bool cursor_on() const { return cursor_on_; }
     // Where the player is, by what the program last showed.
     InputContext input_context() const { return platform::input_context(held_keys_, mode_); }
@@ -155,6 +163,9 @@ class PacedFrontend : public Frontend {
   private:
     void pump(Machine& machine);
     void sleep_until(Machine& machine, uint64_t tick, bool frame);
+    // How long to rest, waiting `wait_ns`: no longer than the frontend's longest rest, nor
+    // past a change that comes by the real clock alone.
+    int64_t rest_ms(int64_t wait_ns, int64_t now_ns) const;
 
     bool held_keys_ = false;  // the program reads held keys: bindings apply
     Controls controls_;

@@ -102,9 +102,6 @@ void paint_glyphs(std::string_view chars, int x, int y, int cell_w, int stretch,
 }
 
 void Painter::paint_text(const Layout& layout, const Pixels& pixels) {
-    const TextScreen& text = shown_.text;
-    const int stretch = MAX_TEXT_COLUMNS / text.columns();  // 2 in the 40-column mode
-    const int w = layout.cell_w * stretch;
     const int h = layout.cell_h();
     const int top = layout.top + TEXT_TOP * h / FONT_HEIGHT;
     // The bands above and below the 25 rows.
@@ -112,7 +109,17 @@ void Painter::paint_text(const Layout& layout, const Pixels& pixels) {
     const int bottom = top + TEXT_ROWS * h;
     fill(pixels, layout.left, bottom, layout.width(), layout.top + layout.height() - bottom,
          colours_.text[0]);
-    for (int row = 0; row < TEXT_ROWS; ++row) {
+    paint_text_rows(0, TEXT_ROWS, layout, pixels);
+}
+
+PaintedRect Painter::paint_text_rows(int first, int end, const Layout& layout,
+                                     const Pixels& pixels) {
+    const TextScreen& text = shown_.text;
+    const int stretch = MAX_TEXT_COLUMNS / text.columns();  // 2 in the 40-column mode
+    const int w = layout.cell_w * stretch;
+    const int h = layout.cell_h();
+    const int top = layout.top + TEXT_TOP * h / FONT_HEIGHT;
+    for (int row = first; row < end; ++row) {
         for (int col = 0; col < text.columns(); ++col) {
             const Cell cell = text.cell(row, col);
             const char ch = static_cast<char>(cell.ch);
@@ -121,8 +128,9 @@ void Painter::paint_text(const Layout& layout, const Pixels& pixels) {
                          colours_.text[cell.attr >> 4], pixels);
         }
     }
-    if (!shown_.cursor_on) return;
+    const PaintedRect rows{layout.left, top + first * h, layout.width(), (end - first) * h};
     const int row = text.cursor_row();
+    if (!shown_.cursor_on || row < first || row >= end) return rows;
     const int col = text.cursor_col();
     const uint32_t colour = colours_.text[text.cell(row, col).attr & 0x0F];
     for (int i = 0; i < h; ++i) {
@@ -130,6 +138,7 @@ void Painter::paint_text(const Layout& layout, const Pixels& pixels) {
         if (line < CURSOR_FIRST_LINE || line > CURSOR_LAST_LINE) continue;
         std::fill_n(&pixels.at(layout.left + col * w, top + row * h + i), w, colour);
     }
+    return rows;
 }
 
 std::vector<PaintedRect> Painter::paint(const ScreenView& screen, bool cursor_on,
@@ -187,21 +196,42 @@ std::vector<PaintedRect> Painter::paint(const ScreenView& screen, bool cursor_on
         valid_ = true;
     } else {
         const TextScreen& text = screen.text;
-        bool same = valid_ && shown_.cursor_on == cursor_on &&
-                    shown_.text.columns() == text.columns() &&
-                    shown_.text.cursor_row() == text.cursor_row() &&
-                    shown_.text.cursor_col() == text.cursor_col();
-        for (int row = 0; same && row < TEXT_ROWS; ++row) {
-            for (int col = 0; same && col < text.columns(); ++col) {
-                const Cell a = shown_.text.cell(row, col), b = text.cell(row, col);
-                same = a.ch == b.ch && a.attr == b.attr;
-            }
-        }
-        if (!same) {
+        const TextScreen& was = shown_.text;
+        if (!valid_ || was.columns() != text.columns()) {
             shown_.text = text;
             shown_.cursor_on = cursor_on;
             paint_text(layout, pixels);
             painted.push_back(picture);
+        } else {
+            // Only the rows whose cells changed, and those the cursor left and reached or
+            // blinked on, are painted again and reported, in runs.
+            std::array<bool, TEXT_ROWS> changed{};
+            for (int row = 0; row < TEXT_ROWS; ++row) {
+                bool& differs = changed[static_cast<size_t>(row)];
+                for (int col = 0; !differs && col < text.columns(); ++col) {
+                    const Cell a = was.cell(row, col), b = text.cell(row, col);
+                    differs = a.ch != b.ch || a.attr != b.attr;
+                }
+            }
+            const bool cursor_moved =
+                was.cursor_row() != text.cursor_row() || was.cursor_col() != text.cursor_col();
+            const auto mark = [&changed](int row) {
+                if (row >= 0 && row < TEXT_ROWS) changed[static_cast<size_t>(row)] = true;
+            };
+            if (shown_.cursor_on && (cursor_moved || !cursor_on)) mark(was.cursor_row());
+            if (cursor_on && (cursor_moved || !shown_.cursor_on)) mark(text.cursor_row());
+            shown_.text = text;
+            shown_.cursor_on = cursor_on;
+            for (int row = 0; row < TEXT_ROWS;) {
+                if (!changed[static_cast<size_t>(row)]) {
+                    ++row;
+                    continue;
+                }
+                int end = row;
+                while (end < TEXT_ROWS && changed[static_cast<size_t>(end)]) ++end;
+                painted.push_back(paint_text_rows(row, end, layout, pixels));
+                row = end;
+            }
         }
         valid_ = true;
     }

@@ -1,7 +1,8 @@
 // The one painter of the screen, without a GPU, for the window, the browser page and
 // screenshots alike: where the picture goes in a surface and how large, and the painter
 // that expands the one-bit page (only the rows that changed) and the text cells straight
-// into a surface's 32-bit pixels, in the colours of that surface's pixel format.
+// into a surface's 32-bit pixels, in the colours of that surface's pixel format. Text too
+// is painted again only where it changed: its changed rows and the cursor's.
 //
 // The picture is 640 x 480 for either mode. Text mode draws its 25 rows of 16-pixel cells
 // (8 pixels wide, 16 in the 40-column mode) in the 16 PC colours, centred between black
@@ -125,6 +126,8 @@ class Painter {
     void expand_table(const Layout& layout);
     void paint_page_row(int source_row, const Layout& layout, const Pixels& pixels);
     void paint_text(const Layout& layout, const Pixels& pixels);
+    // Text rows first to end - 1 of the shown screen, with the cursor where it is on one.
+    PaintedRect paint_text_rows(int first, int end, const Layout& layout, const Pixels& pixels);
 
     SurfaceColours colours_;
     ShownScreen shown_;

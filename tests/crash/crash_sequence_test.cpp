@@ -1,6 +1,6 @@
 // The crash sequence frame by frame: the break-up, the spins, the slowdown, the lost
 // section, the message delay, the keyboard poll and the way to the next module.
-#include "game_fixture.h"
+#include "crash_fixture.h"
 
 namespace {
 

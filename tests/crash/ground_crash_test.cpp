@@ -1,6 +1,6 @@
 // A crash into the ground: the wreck is dug out backwards along its motion, bounces off
 // the slope, and its pieces scatter around the rebound.
-#include "game_fixture.h"
+#include "crash_fixture.h"
 
 namespace {
 
@@ -121,8 +121,8 @@ TEST_F(GroundCrash, DigOutAcceptsAPlaceOutsideTheWorld) {
 TEST_F(GroundCrash, EveryDirectionIsTriedBeforeGivingUp) {
     // Only the twelfth direction (m = 11, sector 8 for a fall) moves at all.
     for (int s = 0; s < 12; ++s) {
-        crash_test::put_byte(g->data, Item::DIG_OUT, 2 * s, 0);
-        crash_test::put_byte(g->data, Item::DIG_OUT, 2 * s + 1, s == 8 ? 0xFE : 0);
+        put_byte(Item::DIG_OUT, 2 * s, 0);
+        put_byte(Item::DIG_OUT, 2 * s + 1, s == 8 ? 0xFE : 0);
     }
     place_module(400, GROUND_Y - 10);
     hit(0, 5000);

@@ -1,6 +1,6 @@
 // The last stand: the silos are emptied, the siren starts, the missiles near the last
 // crash rise and are pushed upwards harder every second frame.
-#include "game_fixture.h"
+#include "crash_fixture.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ struct Missiles : CrashGame {
     void SetUp() override {
         CrashGame::SetUp();
         for (int i = 0; i < 74; ++i) {
-            crash_test::put_byte(g->data, Item::EMPTY_SILO, i, static_cast<uint8_t>(0x40 + i));
+            put_byte(Item::EMPTY_SILO, i, static_cast<uint8_t>(0x40 + i));
         }
         g->flow.MISSILES = 0;
         g->flight.CRASH_X = 8 * 30;  // reach: columns 0 to 130

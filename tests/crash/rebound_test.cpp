@@ -172,7 +172,7 @@ TEST_F(Tables, ReboundVelocityQuadrants) {
 }
 
 TEST_F(Tables, ReboundComponentOf32768OrMoreBecomes32000) {
-    crash_test::put_byte(*data, Item::SINE, 45, 255);
+    test_support::put_byte(*data, Item::SINE, 45, 255);
     EXPECT_EQ(rebound_velocity(*data, 270, 40000).vspeed, -32000);
     EXPECT_EQ(rebound_velocity(*data, 270, 32767).vspeed, -32767);
 }

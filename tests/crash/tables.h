@@ -7,19 +7,13 @@
 
 #include "common/landscape.h"
 #include "game/gamedata.h"
+#include "tests/support/fresh_game.h"
 #include "tests/support/landscape_builder.h"
 
 namespace crash_test {
 
-inline void put_word(game::GameData& data, game::Item item, uint32_t at, uint16_t value) {
-    const uint32_t off = game::GameData::offset(item) + at;
-    data.block[off] = static_cast<uint8_t>(value);
-    data.block[off + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-inline void put_byte(game::GameData& data, game::Item item, uint32_t at, uint8_t value) {
-    data.block[game::GameData::offset(item) + at] = value;
-}
+using test_support::put_byte;
+using test_support::put_word;
 
 // TANGENT: 16 x tan(a) for a = 0, 2, ..., 80, then 32000 for 90.
 inline void fill_tangent(game::GameData& data) {

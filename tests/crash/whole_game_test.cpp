@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -20,6 +19,7 @@
 #include "game/gamedata.h"
 #include "game/missiles.h"
 #include "tests/support/dumps.h"
+#include "tests/support/files.h"
 #include "tests/support/headless_run.h"
 
 namespace {
@@ -63,9 +63,9 @@ class WholeGame : public ::testing::Test {
         run.copy_in(GAMEDATA_FILE, "GAMEDATA");
         run.copy_in(fs::path(LANDSCAPES_DIR) / "landscp1", "landscp1");
         ASSERT_TRUE(data_->load(platform::DataDir(run.dir())));
-        std::ifstream file(run.dir() / "landscp1", std::ios::binary);
-        file.read(reinterpret_cast<char*>(land_->bytes().data()), common::LANDSCAPE_BYTES);
-        ASSERT_TRUE(file);
+        const std::vector<uint8_t> file = test_support::read_bytes(run.dir() / "landscp1");
+        ASSERT_EQ(file.size(), common::LANDSCAPE_BYTES);
+        std::copy(file.begin(), file.end(), land_->bytes().begin());
     }
 
     // The bitmap message block at the top centre shows the message's 9 x 12 bytes.

@@ -15,6 +15,7 @@
 #include "editor/editor.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/script.h"
+#include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -64,8 +65,7 @@ class Closing : public ::testing::Test {
         return testing::internal::GetCapturedStderr();
     }
     std::vector<uint8_t> file(const std::string& name) const {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return test_support::read_bytes(dir_ / name);
     }
     // Into the editing window of slot 1, and the cursor's row drawn across the columns.
     static std::string drawn(int columns) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "editor/editor.h"
 #include "platform/pc/machine.h"
 #include "tests/support/dumps.h"
+#include "tests/support/files.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/temp_dir.h"
 
@@ -90,10 +92,7 @@ struct Outcome {
     }
 };
 
-std::vector<uint8_t> read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test_support::read_bytes;
 
 class EndToEnd : public ::testing::Test {
   protected:
@@ -107,11 +106,9 @@ class EndToEnd : public ::testing::Test {
         Outcome result;
         result.status = test_support::run_headless(CRAGSMITH, dir_ / "data", keys.str(), dir_);
         if (fs::is_regular_file(dir_ / "data" / "landscp1"))
-            result.file = read_file(dir_ / "data" / "landscp1");
-        const auto errors = read_file(dir_ / "stderr.txt");
-        result.errors.assign(errors.begin(), errors.end());
-        const auto state = read_file(dir_ / "state.txt");
-        result.state.assign(state.begin(), state.end());
+            result.file = read_bytes(dir_ / "data" / "landscp1");
+        result.errors = test_support::read_text(dir_ / "stderr.txt");
+        result.state = test_support::read_text(dir_ / "state.txt");
         const auto screen = test_support::ScreenDump::read(dir_ / "screen.out");
         if (screen.graphics()) {
             result.page = screen.page;
@@ -126,12 +123,11 @@ class EndToEnd : public ::testing::Test {
         return result;
     }
 
-    void write_data(const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::ofstream(dir_ / "data" / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    void write_data(const std::string& name, std::span<const uint8_t> bytes) {
+        test_support::write_bytes(dir_ / "data" / name, bytes);
     }
     std::vector<uint8_t> data(const std::string& name) const {
-        return read_file(dir_ / "data" / name);
+        return read_bytes(dir_ / "data" / name);
     }
 
     test_support::TempDir temp_{std::string("cragsmith-") +
@@ -253,8 +249,7 @@ TEST_F(EndToEnd, UpStopsAtTheTopOfTheWorld) {
         while (drawing.cursor.X_BYTE < 80) drawing.MOVE_RIGHT();
         ASSERT_TRUE(drawing.complete_landscape());
         const auto bytes = drawing.landscape_bytes();
-        std::ofstream(dir_ / "data" / "landscp1", std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        write_data("landscp1", bytes);
     }
     Keys keys;
     keys.key("<Enter> <Enter> <Esc>").key("<Up>", 254).columns(1).key("<Up>", 40).key("q");

@@ -2,17 +2,13 @@
 // the tables by hand: flat ground of one-row columns, plus whatever columns a test sets.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <array>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
-#include <memory>
-#include <span>
 #include <vector>
 
-#include "game/game.h"
+#include "tests/support/files.h"
+#include "tests/support/fresh_game.h"
 #include "tests/support/landscape_builder.h"
 
 namespace game_test {
@@ -20,22 +16,14 @@ namespace game_test {
 constexpr uint16_t GROUND_Y = 16000;
 constexpr uint16_t WORLD_MAX_OFF = 640;  // last column 160
 
-inline std::vector<uint8_t> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 using test_support::LandscapeBuilder;
 
-struct GameTest : ::testing::Test {
-    platform::Machine machine;
-    std::unique_ptr<game::Game> g = std::make_unique<game::Game>(machine);
-
+struct GameTest : test_support::FreshGame {
     void SetUp() override {
-        const std::vector<uint8_t> bytes = read_file(GAMEDATA_FILE);
+        FreshGame::SetUp();
+        const std::vector<uint8_t> bytes = test_support::read_bytes(GAMEDATA_FILE);
         ASSERT_EQ(bytes.size(), game::GAMEDATA_SIZE);
         std::copy(bytes.begin(), bytes.end(), g->data.block.begin());
-        machine.set_mode(platform::VideoMode::Graphics);
     }
 
     // The set-up of a game on a flat landscape, gravity 7 and normal thrust, as the menu
@@ -45,14 +33,6 @@ struct GameTest : ::testing::Test {
         g->GRAVITY_SELECTOR.current_index = 0;
         g->game_setup();
         g->RESTART();
-    }
-
-    platform::Vga& vga() { return machine.vga(); }
-    bool pixel(int x, int y) { return vga().pixel(x, y); }
-    int lit_pixels() {
-        int n = 0;
-        for (const uint8_t b : vga().page()) n += __builtin_popcount(b);
-        return n;
     }
 };
 

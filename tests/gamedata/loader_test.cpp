@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/gamedata.h"
+#include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -16,8 +17,7 @@ using game::GAMEDATA_SIZE;
 using game::Item;
 
 std::vector<uint8_t> built_file() {
-    std::ifstream in(ORB_GAMEDATA_FILE, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return test_support::read_bytes(ORB_GAMEDATA_FILE);
 }
 
 class LoaderTest : public ::testing::Test {

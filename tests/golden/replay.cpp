@@ -1,10 +1,7 @@
 #include "replay.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -13,6 +10,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "tests/support/files.h"
+#include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
 namespace golden {
@@ -62,25 +61,12 @@ std::string listing(const fs::path& dir) {
     return out.str();
 }
 
+// Runs a program to its end, its output in `output`; its exit status.
 int run(const std::vector<std::string>& args, const fs::path& output) {
-    std::vector<char*> argv;
-    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("cannot start " + args[0]);
-    if (pid == 0) {
-        const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd >= 0) {
-            dup2(fd, 1);
-            dup2(fd, 2);
-            close(fd);
-        }
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    test_support::Child child(args, {}, output);
+    const int status = child.wait(std::chrono::minutes(10));
+    if (status < 0) throw std::runtime_error(args[0] + " did not end in ten minutes");
+    return status;
 }
 
 }  // namespace
@@ -92,9 +78,9 @@ const std::vector<std::string>& dump_names() {
 }
 
 std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path.string());
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!std::ifstream(path, std::ios::binary))
+        throw std::runtime_error("cannot read " + path.string());
+    return test_support::read_text(path);
 }
 
 std::vector<fs::path> cases(const fs::path& root) {

@@ -13,18 +13,15 @@
 #include <thread>
 
 #include "platform/pc/script.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using test_support::read_text;
 
 class Harness : public ::testing::Test {
   protected:
@@ -41,8 +38,8 @@ class Harness : public ::testing::Test {
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    std::string state() { return slurp(dir / "state.txt"); }
-    std::string errors() { return slurp(dir / "errors.txt"); }
+    std::string state() { return read_text(dir / "state.txt"); }
+    std::string errors() { return read_text(dir / "errors.txt"); }
 
     test_support::TempDir temp_{"harness"};
     const fs::path& dir = temp_.path();
@@ -73,14 +70,14 @@ TEST_F(Harness, AUsedUpScriptStopsAtTheNextTickWithStatus3) {
 
 TEST_F(Harness, TextTypesTheRestOfTheLine) {
     EXPECT_EQ(run("text a #b\nwait 5\n"), 3);
-    const std::string screen = slurp(dir / "screen");
+    const std::string screen = read_text(dir / "screen");
     EXPECT_EQ(screen.substr(0, 13), "harness probe");
     EXPECT_NE(state().find("key@0=97 key@1=32 key@2=35 key@3=98 "), std::string::npos);
 }
 
 TEST_F(Harness, TextScreenDumpHasRowsThenAttributes) {
     EXPECT_EQ(run("key q\n"), 0);
-    const std::string screen = slurp(dir / "screen");
+    const std::string screen = read_text(dir / "screen");
     std::istringstream lines(screen);
     std::string line;
     std::getline(lines, line);
@@ -94,7 +91,7 @@ TEST_F(Harness, TextScreenDumpHasRowsThenAttributes) {
 
 TEST_F(Harness, GraphicsDumpIsAPbmWithLitPixelsWhite) {
     EXPECT_EQ(run("key g q\nwait 2\n"), 0);
-    const std::string pbm = slurp(dir / "screen");
+    const std::string pbm = read_text(dir / "screen");
     const std::string header = "P4\n640 480\n";
     ASSERT_EQ(pbm.size(), header.size() + 38400);
     EXPECT_EQ(pbm.substr(0, header.size()), header);
@@ -107,7 +104,7 @@ TEST_F(Harness, SoundLogHasEachSpeakerChangeOnTheVirtualClock) {
     EXPECT_EQ(run("key t\nwait 2\nkey o\nwait 1\nkey b\nwait 6\nkey q\n",
                   "--sound-log " + (dir / "sound.txt").string()),
               0);
-    EXPECT_EQ(slurp(dir / "sound.txt"), "0 on 1000\n65536 off\n98304 on 1331\n229376 off\n");
+    EXPECT_EQ(read_text(dir / "sound.txt"), "0 on 1000\n65536 off\n98304 on 1331\n229376 off\n");
 }
 
 TEST_F(Harness, ExitStatusOfTheProgramComesThrough) {
@@ -154,7 +151,7 @@ TEST_F(Harness, ARecordingCutShortIsRefusedAtEveryCut) {
                   "key g\nwait 3\nkey q\nwait 1\n",
                   "--record " + (dir / "recorded.txt").string()),
               0);
-    const std::string recorded = slurp(dir / "recorded.txt");
+    const std::string recorded = read_text(dir / "recorded.txt");
     ASSERT_TRUE(recorded.starts_with("recording harness_probe format 1\n")) << recorded;
     ASSERT_TRUE(recorded.ends_with("\nend\n")) << recorded;
     std::string error;
@@ -217,24 +214,18 @@ TEST_F(Harness, ARunEndedByASignalStillEndsItsRecording) {
     for (const int signal : {SIGINT, SIGTERM, SIGQUIT, SIGHUP}) {
         std::ofstream(dir / "long.txt") << "key a\nwait 1000000000\n";
         fs::remove(dir / "recorded.txt");
-        const std::string command = std::string(HARNESS_PROBE) + " --headless --data " +
-                                    dir.string() + " --input " + (dir / "long.txt").string() +
-                                    " --record " + (dir / "recorded.txt").string();
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), nullptr);
-            _exit(127);
-        }
+        test_support::Child probe(
+            {HARNESS_PROBE, "--headless", "--data", dir.string(), "--input",
+             (dir / "long.txt").string(), "--record", (dir / "recorded.txt").string()},
+            {}, dir / "probe.log");
         // The first line is there once the run has begun.
-        for (int i = 0; i < 1000 && slurp(dir / "recorded.txt").empty(); ++i) {
+        for (int i = 0; i < 1000 && read_text(dir / "recorded.txt").empty(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        kill(child, signal);
-        int status = 0;
-        waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << signal << ": " << status;
-        const std::string recorded = slurp(dir / "recorded.txt");
+        kill(probe.pid(), signal);
+        EXPECT_EQ(probe.wait(std::chrono::seconds(20)), 0)
+            << signal << ": " << read_text(dir / "probe.log");
+        const std::string recorded = read_text(dir / "recorded.txt");
         EXPECT_TRUE(recorded.ends_with("\nend\n")) << signal << ": " << recorded;
         std::string error;
         EXPECT_TRUE(platform::parse_script(recorded, error)) << signal << ": " << error;
@@ -275,11 +266,11 @@ TEST_F(Harness, AnOutputOverAnInputOrAnotherOutputIsRefused) {
         EXPECT_NE(said.find(c.said), std::string::npos) << c.options << said;
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         for (const char* name : {"GAMEDATA", "landscp1", "landscp3"}) {
-            EXPECT_EQ(slurp(dir / name), std::string(name) + " holds this\n") << c.options;
+            EXPECT_EQ(read_text(dir / name), std::string(name) + " holds this\n") << c.options;
         }
         EXPECT_FALSE(fs::exists(dir / "elsewhere" / "f")) << c.options;
         EXPECT_FALSE(fs::exists(dir / "LANDSCP2.new")) << c.options;
-        EXPECT_EQ(slurp(dir / "in.txt"), "key t\nwait 2\nkey q\n") << c.options;
+        EXPECT_EQ(read_text(dir / "in.txt"), "key t\nwait 2\nkey q\n") << c.options;
     }
     // Names that are no data file, and a device named twice, are written as asked.
     EXPECT_EQ(run("key q\n", "--record " + data +
@@ -287,7 +278,7 @@ TEST_F(Harness, AnOutputOverAnInputOrAnotherOutputIsRefused) {
                                  "/dev/null"),
               0)
         << errors();
-    EXPECT_TRUE(slurp(dir / "landscp7").starts_with("recording harness_probe format 1\n"));
+    EXPECT_TRUE(read_text(dir / "landscp7").starts_with("recording harness_probe format 1\n"));
 }
 
 TEST_F(Harness, ARecordedRunReplaysToTheSameDumps) {
@@ -296,10 +287,10 @@ TEST_F(Harness, ARecordedRunReplaysToTheSameDumps) {
                   "--record " + (dir / "recorded.txt").string()),
               0);
     const std::string first_state = state();
-    const std::string first_screen = slurp(dir / "screen");
-    ASSERT_EQ(run(slurp(dir / "recorded.txt")), 0);
+    const std::string first_screen = read_text(dir / "screen");
+    ASSERT_EQ(run(read_text(dir / "recorded.txt")), 0);
     EXPECT_EQ(state(), first_state);
-    EXPECT_EQ(slurp(dir / "screen"), first_screen);
+    EXPECT_EQ(read_text(dir / "screen"), first_screen);
 }
 
 }  // namespace

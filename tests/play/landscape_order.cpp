@@ -22,11 +22,13 @@
 #include "common/landscape_file.h"
 #include "game/game.h"
 #include "screen_pilot.h"
+#include "tests/support/files.h"
 #include "tools/mklandscapes/designs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::read_bytes;
 
 constexpr int SLOTS = 6;
 constexpr int FRAME_LIMIT = 40000;  // about eighteen minutes of play
@@ -37,11 +39,6 @@ struct Outcome {
     int silos = 0;
     int frames = 0;
 };
-
-std::vector<uint8_t> read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct Options {
     std::string trace;

@@ -4,33 +4,16 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <sstream>
 
 #include "common/landscape_file.h"
 #include "tests/support/dumps.h"
+#include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 #include "tools/mklandscapes/designs.h"
 
 namespace play {
-
-std::vector<uint8_t> read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void write_text(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
 
 fs::path landscape_file(int slot) {
     return fs::path(LANDSCAPES_DIR) / common::slot_file_name(slot);

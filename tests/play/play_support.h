@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/landscape.h"
+#include "tests/support/files.h"
 #include "tests/support/run_program.h"
 
 namespace play {
@@ -21,9 +22,9 @@ namespace fs = std::filesystem;
 
 constexpr int SLOTS = 6;
 
-std::vector<uint8_t> read_bytes(const fs::path& path);
-std::string read_text(const fs::path& path);
-void write_text(const fs::path& path, const std::string& text);
+using test_support::read_bytes;
+using test_support::read_text;
+using test_support::write_text;
 
 // The built default landscape of slot s (0 to 5) and the built GAMEDATA.
 fs::path landscape_file(int slot);

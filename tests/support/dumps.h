@@ -11,12 +11,9 @@
 #include <string>
 #include <vector>
 
-namespace test_support {
+#include "tests/support/files.h"
 
-inline std::string read_text(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+namespace test_support {
 
 // One BALLISTIC record as the state dump writes it.
 struct DumpedRecord {

@@ -9,11 +9,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 
 #include "tests/support/dumps.h"
+#include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
 namespace test_support {
@@ -23,10 +23,7 @@ namespace test_support {
 inline int run_headless(const std::string& program, const std::filesystem::path& data_dir,
                         const std::string& script, const std::filesystem::path& out_dir,
                         const std::string& environment = "") {
-    {
-        std::ofstream out(out_dir / "script.txt");
-        out << script;
-    }
+    write_text(out_dir / "script.txt", script);
     const auto quoted = [](const std::filesystem::path& path) { return "'" + path.string() + "'"; };
     const std::string command =
         (environment.empty() ? "" : "env " + environment + " ") + quoted(program) +

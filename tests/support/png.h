@@ -8,23 +8,16 @@
 #include <optional>
 #include <vector>
 
+#include "tests/support/picture.h"
+
 namespace test_support {
 
-struct Png {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    uint32_t at(int x, int y) const {
-        const size_t i = (static_cast<size_t>(y) * width + x) * 3;
-        return uint32_t{rgb[i]} << 16 | uint32_t{rgb[i + 1]} << 8 | rgb[i + 2];
-    }
-};
-
-inline std::optional<Png> read_png(const std::filesystem::path& path) {
+inline std::optional<Picture> read_png(const std::filesystem::path& path) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
     image.format = PNG_FORMAT_RGB;
-    Png png;
+    Picture png;
     png.width = static_cast<int>(image.width);
     png.height = static_cast<int>(image.height);
     png.rgb.resize(PNG_IMAGE_SIZE(image));

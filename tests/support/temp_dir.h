@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "tests/support/files.h"
 
 namespace test_support {
 
@@ -39,13 +39,9 @@ class TempDir {
     void keep() { keep_ = true; }
 
     void write(const std::string& name, std::span<const uint8_t> bytes) const {
-        std::ofstream out(path_ / name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        write_bytes(path_ / name, bytes);
     }
-    std::vector<uint8_t> read(const std::string& name) const {
-        std::ifstream in(path_ / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    std::vector<uint8_t> read(const std::string& name) const { return read_bytes(path_ / name); }
 
   private:
     std::filesystem::path path_;

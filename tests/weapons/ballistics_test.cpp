@@ -2,7 +2,7 @@
 // the module's box, the terrain test on the tables, and drawing within the page.
 #include <sstream>
 
-#include "fixture.h"
+#include "weapons_fixture.h"
 
 namespace weapons_test {
 namespace {
@@ -104,7 +104,7 @@ TEST_F(Ballistics, ShellDiesWhenItsAgeRunsOutAndRearmsItsGun) {
     g->PROCESS_BALLISTICS();  // age 2 -> 1: drawn
     EXPECT_EQ(g->projectiles.LIMIT.get(SHELL, LIMIT_AGE), 1);
     EXPECT_EQ(g->projectiles.BALLISTIC.flags(SHELL), LIVE_RECORD | B_DRAWN);
-    EXPECT_TRUE(machine->vga().pixel(100, 100));
+    EXPECT_TRUE(machine.vga().pixel(100, 100));
     g->UPDATING_BALLISTICS();
 
     g->PROCESS_BALLISTICS();  // age 1 -> 0: erased and freed
@@ -230,7 +230,7 @@ TEST_F(GunHits, ARecordDoomedBeforeThePassStillBreaksTheGunItHits) {
     drop(CARGO, LIVE_RECORD | B_DOOMED | B_DRAWN, 8 * GUN_LEFT, GUN_TOP + 18);
     g->projectiles.BALLISTIC.set(CARGO, B_Y_POS, 100);  // where it was drawn last frame
     set_view(0, 0);
-    machine->vga().page()[100 * 80 + GUN_LEFT] = 0x80;
+    machine.vga().page()[100 * 80 + GUN_LEFT] = 0x80;
     g->PROCESS_BALLISTICS();
     EXPECT_FALSE(gun_standing());
     EXPECT_EQ(g->projectiles.BALLISTIC.flags(CARGO), 0);
@@ -243,7 +243,7 @@ TEST_F(Ballistics, DrawnAtColumn632NotAt633) {
     put_record(SPARK, HARMLESS_RECORD, 632, 10, SPARK_SHAPE);
     g->PROCESS_BALLISTICS();
     EXPECT_EQ(g->projectiles.BALLISTIC.flags(SPARK), HARMLESS_RECORD | B_DRAWN);
-    EXPECT_EQ(machine->vga().peek(10 * 80 + 79), 0xFF);
+    EXPECT_EQ(machine.vga().peek(10 * 80 + 79), 0xFF);
     EXPECT_EQ(lit_pixels(), 8);
     g->UPDATING_BALLISTICS();
 
@@ -262,8 +262,8 @@ TEST_F(Ballistics, TallShapesAreClippedAtTheLastRowInDrawAndErase) {
     g->PROCESS_BALLISTICS();
     EXPECT_EQ(lit_pixels(), 8 * 8);  // rows 472 to 479 only
     for (int row = 472; row < 480; ++row) {
-        EXPECT_TRUE(machine->vga().pixel(629, row));
-        EXPECT_TRUE(machine->vga().pixel(636, row));
+        EXPECT_TRUE(machine.vga().pixel(629, row));
+        EXPECT_TRUE(machine.vga().pixel(636, row));
     }
     g->UPDATING_BALLISTICS();
     g->projectiles.BALLISTIC.set(SPARK, B_NEW_Y_POS, 400);

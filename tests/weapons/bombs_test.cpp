@@ -1,8 +1,8 @@
 // Bombs: where a bomb starts, how fast, which record it takes and which tune it starts.
 #include <vector>
 
-#include "fixture.h"
 #include "game_fixture.h"
+#include "weapons_fixture.h"
 
 namespace weapons_test {
 namespace {
@@ -105,7 +105,7 @@ TEST_F(Bombs, AFallingBombMovesWithGravityFromItsFirstFrame) {
     EXPECT_EQ(g->projectiles.BALLISTIC.get(BOMB, B_VSPEED), 2707);
     EXPECT_EQ(g->projectiles.BALLISTIC.get(BOMB, B_NEW_Y_POS), 123 + 5);
     g->PROCESS_BALLISTICS();
-    EXPECT_TRUE(machine->vga().pixel(108, 128));
+    EXPECT_TRUE(machine.vga().pixel(108, 128));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The guns: which gun fires, from where, how it aims and misses, and what is left of it.
-#include "fixture.h"
+#include "weapons_fixture.h"
 
 namespace weapons_test {
 namespace {
@@ -48,7 +48,7 @@ struct Guns : Weapons {
 TEST_F(Guns, HoldFireForTheFirstTenTurnsButPollTheKeyboard) {
     g->guns.NEW_MODULE_CYCLES = 0;
     const uint8_t q = 'q';
-    machine->type_keys(std::span(&q, 1));
+    machine.type_keys(std::span(&q, 1));
     for (int turn = 0; turn < HOLD_FIRE_TURNS; ++turn) {
         g->FIRE_ON_MODULE();
         EXPECT_FALSE(g->projectiles.BALLISTIC.active(SHELL)) << turn;
@@ -319,14 +319,14 @@ TEST_F(Explosions, TheDomeIsWipedWhereTheRendererPutIt) {
     // The view's left edge 5 pixels into the column before the gun: the gun's left
     // column covers the last 3 pixels of screen byte 0 and the first 5 of byte 1.
     set_view(8 * GUN - 5, TOP - 100);
-    auto page = machine->vga().page();
+    auto page = machine.vga().page();
     std::fill(page.begin(), page.end(), 0xFF);
     g->MAKE_RUBBLE(2 * GUN);
     for (int row = 98; row < 113; ++row) {
         const bool wiped = row >= 100 && row < 111;
-        EXPECT_EQ(machine->vga().peek(row * 80), wiped ? 0xF8 : 0xFF) << row;
-        EXPECT_EQ(machine->vga().peek(row * 80 + 1), wiped ? 0x07 : 0xFF) << row;
-        EXPECT_EQ(machine->vga().peek(row * 80 + 2), 0xFF) << row;
+        EXPECT_EQ(machine.vga().peek(row * 80), wiped ? 0xF8 : 0xFF) << row;
+        EXPECT_EQ(machine.vga().peek(row * 80 + 1), wiped ? 0x07 : 0xFF) << row;
+        EXPECT_EQ(machine.vga().peek(row * 80 + 2), 0xFF) << row;
     }
 }
 
@@ -344,7 +344,7 @@ TEST_F(Explosions, OffTheScreenOnlyTheRecordChanges) {
          }) {
         set_landscape(with_guns({FAR_GUN}));
         set_view(c.x, c.y);
-        auto page = machine->vga().page();
+        auto page = machine.vga().page();
         std::fill(page.begin(), page.end(), 0xFF);
         g->MAKE_RUBBLE(2 * FAR_GUN);
         EXPECT_EQ(lit_pixels(), platform::PAGE_BYTES * 8) << c.name;

@@ -1,6 +1,6 @@
 // Landing: the touch-down gate, the bounce, take-off, and the silo that a module standing
 // on it for 50 frames destroys.
-#include "fixture.h"
+#include "weapons_fixture.h"
 
 namespace weapons_test {
 namespace {
@@ -22,7 +22,7 @@ struct Landing : Weapons {
         g->frame.BLOCK_MESSAGE = g->message(Item::THRUST_MESSAGE);
         touch(0xFF);
     }
-    void touch(uint8_t pixels) { machine->vga().page()[TOUCH] = pixels; }
+    void touch(uint8_t pixels) { machine.vga().page()[TOUCH] = pixels; }
 };
 
 TEST_F(Landing, GateBounceAndTouchDown) {
@@ -84,7 +84,7 @@ TEST_F(Landing, TouchDownNeedsEveryPixelOfTheMask) {
 }
 
 TEST_F(Landing, TouchDownRestoresThrustAndTakesTheMessageDown) {
-    machine->vga().page()[34] = 0xFF;  // inside the message block
+    machine.vga().page()[34] = 0xFF;  // inside the message block
     g->flight.VSPEED = 10;
     g->LANDING();
     EXPECT_EQ(g->landing.LANDED, 1);
@@ -92,7 +92,7 @@ TEST_F(Landing, TouchDownRestoresThrustAndTakesTheMessageDown) {
     EXPECT_EQ(g->frame.CUT_THRUST, -1);
     EXPECT_EQ(g->flow.THRUST_OFFSET, g->flow.DEFAULT_THRUST);
     EXPECT_EQ(g->frame.BLOCK_MESSAGE, 0);
-    EXPECT_EQ(machine->vga().peek(34), 0);
+    EXPECT_EQ(machine.vga().peek(34), 0);
     EXPECT_EQ(g->landing.MISSILE_COUNTER, 0);  // plain ground
 }
 
@@ -160,14 +160,14 @@ TEST_F(Silo, TakingOffAfter48FramesSavesTheMissile) {
     g->LANDING();
     stand(47);
     EXPECT_EQ(g->landing.MISSILE_COUNTER, 48);
-    machine->vga().page()[g->sprite.BITE + TOUCH_ROW_BYTE] = 0;  // lifted a pixel
+    machine.vga().page()[g->sprite.BITE + TOUCH_ROW_BYTE] = 0;  // lifted a pixel
     g->LANDING();
     EXPECT_EQ(g->landing.LANDED, 0);
     EXPECT_EQ(g->landing.MISSILE_COUNTER, 0);
     EXPECT_EQ(g->landscape.GUN_TABLE(LEFT), common::SILO_COLUMN);
     EXPECT_EQ(g->flow.MISSILES, 2);
 
-    machine->vga().page()[g->sprite.BITE + TOUCH_ROW_BYTE] = 0xFF;
+    machine.vga().page()[g->sprite.BITE + TOUCH_ROW_BYTE] = 0xFF;
     g->LANDING();
     EXPECT_EQ(g->landing.MISSILE_COUNTER, 1);  // a new landing counts again from 1
 }
@@ -178,7 +178,7 @@ TEST_F(Silo, FiftyFramesDestroyTheMissile) {
     stand(48);
     EXPECT_EQ(g->landing.MISSILE_COUNTER, 49);
     EXPECT_EQ(g->flow.MISSILES, 2);
-    const uint64_t before = machine->now();
+    const uint64_t before = machine.now();
     const int top = g->landscape.top(LEFT);
 
     g->LANDING();
@@ -190,7 +190,7 @@ TEST_F(Silo, FiftyFramesDestroyTheMissile) {
     EXPECT_EQ(g->landscape.GUN_TABLE(LEFT + 1), 0);
     EXPECT_EQ(g->landing.LANDED, 0);
     EXPECT_EQ(g->tune.SOUND_DATA, GameData::offset(Item::MISSILE_EXPLOSION_SOUND) + 2 * 12);
-    EXPECT_GE(machine->now() - before, 12 * platform::FRAME_TICKS);  // twelve shakes
+    EXPECT_GE(machine.now() - before, 12 * platform::FRAME_TICKS);  // twelve shakes
     // The view and the module are back where they were.
     EXPECT_EQ(g->view.NEW_Y_OFFSET, GROUND - 240);
     EXPECT_EQ(g->view.Y_OFFSET, GROUND - 240);
@@ -250,9 +250,8 @@ TEST_F(Silo, TheTouchDownOnFreshRubbleKeepsTheMessageAndTheTune) {
     };
     for (const Case c : {Case{2, Item::NEW_MODULE_MESSAGE, Item::MISSILE_EXPLOSION_SOUND},
                          Case{1, Item::C_MESSAGE, Item::CHAMPION_SOUND}}) {
-        machine = std::make_unique<platform::Machine>();
-        g = std::make_unique<Game>(*machine);
-        SetUp();
+        g = std::make_unique<Game>(machine);
+        SetUp();  // the graphics page set afresh: a blank page
         g->flow.MISSILES = c.missiles;
         g->landing.MISSILES_WASTED = 3;
         g->LANDING();
@@ -264,7 +263,7 @@ TEST_F(Silo, TheTouchDownOnFreshRubbleKeepsTheMessageAndTheTune) {
 
         g->flight.VSPEED = 40;  // a frame of gravity
         g->flight.HSPEED = 0;
-        machine->vga().page()[g->sprite.BITE + TOUCH_ROW_BYTE] = 0xFF;
+        machine.vga().page()[g->sprite.BITE + TOUCH_ROW_BYTE] = 0xFF;
         g->LANDING();
         EXPECT_EQ(g->landing.LANDED, 1);
         EXPECT_EQ(g->flight.VSPEED, 0);
@@ -273,11 +272,11 @@ TEST_F(Silo, TheTouchDownOnFreshRubbleKeepsTheMessageAndTheTune) {
         EXPECT_EQ(g->tune.SOUND_DATA, tune);
 
         // Lifted off, and down again: now the landing sound and no message.
-        machine->vga().page()[g->sprite.BITE + TOUCH_ROW_BYTE] = 0;
+        machine.vga().page()[g->sprite.BITE + TOUCH_ROW_BYTE] = 0;
         g->LANDING();
         ASSERT_EQ(g->landing.LANDED, 0);
         g->flight.VSPEED = 40;
-        machine->vga().page()[g->sprite.BITE + TOUCH_ROW_BYTE] = 0xFF;
+        machine.vga().page()[g->sprite.BITE + TOUCH_ROW_BYTE] = 0xFF;
         g->LANDING();
         EXPECT_EQ(g->landing.LANDED, 1);
         EXPECT_EQ(g->frame.BLOCK_MESSAGE, 0);

@@ -1,5 +1,5 @@
 // The spark shower: how many sparks, in which records, and at which speeds.
-#include "fixture.h"
+#include "weapons_fixture.h"
 
 namespace weapons_test {
 namespace {

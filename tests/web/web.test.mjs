@@ -898,6 +898,86 @@ test('landscapes an earlier build kept in the browser are taken over', async () 
   }
 });
 
+// ---- Focus.
+
+// Whether the canvas shows the PAUSED box: its blue and yellow over a page that is only
+// black and white.
+async function showsPausedBox(page) {
+  const pixels = await canvasPixels(page);
+  return pixels.some((p) => p === PALETTE[1]) && pixels.some((p) => p === PALETTE[14]);
+}
+
+async function pictureMoves(page) {
+  const first = await canvasPixels(page);
+  await page.waitForTimeout(400);
+  const second = await canvasPixels(page);
+  return first.some((p, i) => p !== second[i]);
+}
+
+test('the game pauses when the picture loses the keyboard or the page is hidden, and goes ' +
+     'on from there', async () => {
+  const { context, page } = await openBrowser();
+  try {
+    await page.goto(`${origin}/play.html?program=orbiment&run=0`);
+    await page.waitForSelector('body[data-state="ready"]');
+    await startRun(page, {
+      args: ['--data', '/play', '--record', '/tmp/keys.txt'],
+      collect: ['/tmp/keys.txt'],
+    });
+    await waitForScreen(page, 'text');
+    await page.keyboard.press('Enter');
+    await waitForScreen(page, 'graphics');
+    assert.equal(await pictureMoves(page), true, 'the module falls');
+
+    // Thrust held while the bar under the picture takes the keyboard.
+    await page.keyboard.down('AltRight');
+    await page.waitForTimeout(300);
+    await page.click('#status');
+    await page.waitForSelector('body[data-paused="yes"]');
+    await page.keyboard.up('AltRight');  // never reaches the picture
+    assert.match(await statusText(page), /Paused: .*Click the picture/);
+    assert.equal(await page.getAttribute('#status', 'aria-live'), 'polite');
+    await waitFor('the PAUSED box', () => showsPausedBox(page));
+    await page.screenshot({ path: path.join(OUT, 'paused.png') });
+    assert.equal(await pictureMoves(page), false, 'the clock stands still');
+    await waitFor('the sound to rest', async () =>
+      (await page.evaluate(() => window.orbSpeaker.state)) !== 'running');
+
+    await page.click('#screen');
+    await page.waitForSelector('body[data-paused="no"]');
+    await waitFor('the box to go', async () => !(await showsPausedBox(page)));
+    assert.equal(await pictureMoves(page), true, 'the module falls again');
+    assert.doesNotMatch(await statusText(page), /Paused/);
+
+    // A hidden page pauses too, and goes on when it is shown again.
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await page.waitForSelector('body[data-paused="yes"]');
+    assert.equal(await pictureMoves(page), false, 'the clock stands still');
+    await page.evaluate(() => {
+      delete document.visibilityState;
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await page.waitForSelector('body[data-paused="no"]');
+
+    // Thrust was let go when the keyboard went, as the recording shows.
+    await page.keyboard.press('q');
+    await waitForScreen(page, 'text');
+    const result = await waitFor('the program to end', async () => {
+      const done = await page.evaluate(() => window.orbResult);
+      if (!done) await page.keyboard.press('q');
+      return done;
+    }, 30000);
+    const recording = result.files['/tmp/keys.txt'];
+    assert.match(recording, /hold RALT\n(wait \d+\n|ticks \d+\n)*release RALT/, recording);
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
 // The page's speaker, rendered offline: a tone of the crash tune's range peaks at the
 // desktop window's default level, -12 dBFS, and a stopped speaker falls silent.
 test('the speaker peaks at -12 dBFS, as the window does at its default volume', async () => {

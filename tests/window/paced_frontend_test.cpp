@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/frontend/painter.h"
 #include "platform/pc/scan_codes.h"
 #include "platform/pc/script.h"
 
@@ -99,6 +100,12 @@ class FakeFrontend final : public PacedFrontend {
     explicit FakeFrontend(bool held_keys = true) { use_controls(held_keys, Bindings::defaults()); }
 
     int64_t now = 1'000 * MS;
+    // The longest rest and the key polls' lead; the page's are long.
+    int64_t longest_rest_ms = MAX_SLEEP_CHUNK_MS;
+    int64_t lead_ns = POLL_LEAD_NS;
+    // When each rest ended; a key comes during the rest of this number (from 1).
+    std::vector<int64_t> woken;
+    int key_at_rest = 0;
     int draws = 0;
     int64_t slept_ns = 0;
     int rests = 0;
@@ -134,7 +141,11 @@ class FakeFrontend final : public PacedFrontend {
         ++rests;
         now += ms * MS;
         slept_ns += ms * MS;
+        woken.push_back(now);
+        if (rests == key_at_rest) press("KeyA");
     }
+    int64_t rest_limit_ms() const override { return longest_rest_ms; }
+    int64_t poll_lead_ns() const override { return lead_ns; }
     void speaker(bool, uint16_t) override {}
 };
 
@@ -174,6 +185,64 @@ TEST(PacedFrontend, KeyPollsSleepOnlyOnceAhead) {
     // Further ahead, the program is made to wait.
     frontend.key_poll(machine, 2 * lead_ticks);
     EXPECT_GT(frontend.slept_ns, 0);
+}
+
+// A frontend whose rests events end (the page) rests long while the program waits for a
+// key, but never past what changes by the real clock alone: the text cursor's blink, a
+// key repeating at the program's rate. A key that comes ends the wait at once, however
+// far ahead the program's clock is.
+TEST(PacedFrontend, LongRestsEndAtTheBlinkARepeatOrAKey) {
+    const uint64_t ticks_per_ms = TIMER_HZ / 1000;
+    const int64_t blink_ns = CURSOR_BLINK_MS * MS;
+    {
+        Machine machine;  // a text screen: the cursor blinks
+        FakeFrontend frontend;
+        frontend.longest_rest_ms = 250;
+        frontend.lead_ns = 250 * MS;
+        frontend.key_poll(machine, 0);
+        frontend.key_poll(machine, 1'000 * ticks_per_ms);
+        ASSERT_GE(frontend.woken.size(), 4u);
+        for (size_t i = 0; i + 1 < frontend.woken.size(); ++i) {
+            EXPECT_LT(frontend.woken[i] % blink_ns, MS) << i;  // just after a blink
+        }
+        EXPECT_EQ(typed(machine), Bytes{});
+    }
+    {
+        Machine machine;
+        machine.set_mode(VideoMode::Graphics);  // no cursor, a key repeating
+        FakeFrontend frontend;
+        frontend.longest_rest_ms = 250;
+        frontend.lead_ns = 250 * MS;
+        frontend.keyboard_repeat(0, 0);  // 250 ms, then 30 a second
+        frontend.key_poll(machine, 0);
+        const int64_t pressed = frontend.now;
+        frontend.press("KeyS");
+        frontend.key_poll(machine, 1'000 * ticks_per_ms);  // the press ends this wait
+        EXPECT_EQ(frontend.rests, 0);
+        EXPECT_EQ(typed(machine), Bytes{'s'});
+        // A wait far ahead: the rests end as the repeats fall due, and the first repeat
+        // ends the wait.
+        frontend.key_poll(machine, 2'000 * ticks_per_ms);
+        ASSERT_FALSE(frontend.woken.empty());
+        EXPECT_GE(frontend.woken.back() - pressed, 250 * MS);
+        EXPECT_LT(frontend.woken.back() - pressed, 251 * MS);
+        EXPECT_EQ(typed(machine), Bytes{'s'});
+        frontend.woken.clear();
+        frontend.key_poll(machine, 3'000 * ticks_per_ms);
+        ASSERT_FALSE(frontend.woken.empty());
+        EXPECT_GE(frontend.woken.back() - pressed, 283 * MS);
+        EXPECT_LT(frontend.woken.back() - pressed, 285 * MS);
+        EXPECT_EQ(typed(machine), Bytes{'s'});
+        // Let go, a key comes during the second rest of a long wait: the wait ends then.
+        frontend.key_released("KeyS");
+        frontend.rests = 0;
+        frontend.key_at_rest = 2;
+        const int64_t before = frontend.now;
+        frontend.key_poll(machine, 4'000 * ticks_per_ms);
+        EXPECT_EQ(frontend.rests, 2);
+        EXPECT_LE(frontend.now - before, 500 * MS);
+        EXPECT_EQ(typed(machine), Bytes{'a'});
+    }
 }
 
 TEST(PacedFrontend, PassesOnlyTheHeldKeysThatChanged) {

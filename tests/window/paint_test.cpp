@@ -239,6 +239,51 @@ TEST(Painter, RepaintsTextOnlyWhenItChanged) {
     EXPECT_TRUE(paint(true));
 }
 
+// Text is painted again only in the rows that changed: a cell's row, the rows the cursor
+// left and reached, the cursor's row when it blinks; and what the rows show is what a
+// painting of the whole screen shows.
+TEST(Painter, PaintsOnlyTheTextRowsThatChanged) {
+    Machine machine;
+    fill_text(machine, VideoMode::Text80);
+    const Layout layout = fit_layout(1280, 960);  // twice the size: cells of 16 x 32
+    const int text_top = layout.top + TEXT_TOP * 2;
+    Surface surface(1280, 960);
+    Painter painter(rgb_colours());
+    ASSERT_EQ(painter.paint(machine, true, layout, surface.pixels(), false).size(), 1u);
+    const auto rows_of = [&](const std::vector<PaintedRect>& painted) {
+        std::vector<std::pair<int, int>> rows;  // first text row and count
+        for (const PaintedRect& r : painted) {
+            EXPECT_EQ(r.x, layout.left);
+            EXPECT_EQ(r.w, layout.width());
+            rows.emplace_back((r.y - text_top) / 32, r.h / 32);
+        }
+        return rows;
+    };
+    using Rows = std::vector<std::pair<int, int>>;
+    // The cursor (at row 12) blinks off, then on.
+    EXPECT_EQ(rows_of(painter.paint(machine, false, layout, surface.pixels(), false)),
+              (Rows{{12, 1}}));
+    EXPECT_EQ(rows_of(painter.paint(machine, true, layout, surface.pixels(), false)),
+              (Rows{{12, 1}}));
+    // Cells on rows 3, 4 and 20 change, and the cursor moves from row 12 to row 21.
+    machine.print_string(3, 79, 0x1E, "a");
+    machine.print_string(4, 0, 0x1E, "b");
+    machine.print_string(20, 5, 0x4F, "c");
+    machine.set_cursor(21, 70);
+    EXPECT_EQ(rows_of(painter.paint(machine, true, layout, surface.pixels(), false)),
+              (Rows{{3, 2}, {12, 1}, {20, 2}}));
+    // Unlit, the cursor's move changes nothing to be seen.
+    EXPECT_EQ(rows_of(painter.paint(machine, false, layout, surface.pixels(), false)),
+              (Rows{{21, 1}}));
+    machine.set_cursor(2, 2);
+    EXPECT_TRUE(painter.paint(machine, false, layout, surface.pixels(), false).empty());
+
+    Surface whole(1280, 960);
+    Painter fresh(rgb_colours());
+    fresh.paint(machine, false, layout, whole.pixels(), false);
+    EXPECT_EQ(surface.data, whole.data);
+}
+
 TEST(Banner, SitsInTheMiddleOfThePictureInWholeCells) {
     Surface surface(1366, 768);
     const Layout layout = fit_layout(1366, 768);

@@ -16,7 +16,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <random>
 #include <set>
@@ -24,6 +23,7 @@
 #include <thread>
 
 #include "platform/pc/script.h"
+#include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
 namespace platform {
@@ -32,16 +32,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void write_file(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+using test_support::read_text;
+using test_support::write_text;
 
 Settings parse(std::string_view text, std::vector<std::string>& problems) {
     return parse_settings(text, "settings.conf", problems);
@@ -174,7 +166,7 @@ TEST(SettingsTable, SwitchesAreWrittenOnOrOffAndReadInEitherPair) {
 // The README's example of the file: every line a setting at its default, and every kind of
 // setting shown.
 TEST(SettingsTable, TheReadmeShowsEveryKindOfSettingAtItsDefault) {
-    const std::string readme = read_file(fs::path(SOURCE_DIR) / "README.md");
+    const std::string readme = read_text(fs::path(SOURCE_DIR) / "README.md");
     const size_t section = readme.find("### Settings and rebinding");
     ASSERT_NE(section, std::string::npos);
     const size_t end = readme.find("\n#", section + 1);
@@ -209,7 +201,7 @@ TEST(SettingsFile, MissingGivesTheDefaultsAndIsMadeWithComments) {
     EXPECT_EQ(written(loaded.settings), written(Settings{}));
     make_settings_file(path, errors);
     EXPECT_EQ(errors.str(), "");
-    EXPECT_EQ(read_file(path), default_settings_text());
+    EXPECT_EQ(read_text(path), default_settings_text());
     EXPECT_EQ(names_in(path.parent_path()),
               (std::set<std::string>{"settings.conf", "settings.conf.lock"}));
 
@@ -217,7 +209,7 @@ TEST(SettingsFile, MissingGivesTheDefaultsAndIsMadeWithComments) {
     const auto made = fs::last_write_time(path);
     load_settings(path, errors);
     make_settings_file(path, errors);
-    EXPECT_EQ(read_file(path), default_settings_text());
+    EXPECT_EQ(read_text(path), default_settings_text());
     EXPECT_EQ(fs::last_write_time(path), made);
     EXPECT_EQ(errors.str(), "");
 }
@@ -340,12 +332,12 @@ TEST(SettingsFile, OnlyAWholeRegularFileOfAtMost64KiBIsRead) {
          "not a regular file"},
         {"a link to nothing", [](const fs::path& p) { fs::create_symlink("gone.conf", p); },
          "a link to nothing"},
-        {"300 MB", [](const fs::path& p) { fs::resize_file((write_file(p, "#"), p), 300u << 20); },
+        {"300 MB", [](const fs::path& p) { fs::resize_file((write_text(p, "#"), p), 300u << 20); },
          "larger than 64 KiB, so not a settings file"},
         {"64 KiB and a byte",
-         [](const fs::path& p) { write_file(p, std::string(MAX_SETTINGS_BYTES + 1, '#')); },
+         [](const fs::path& p) { write_text(p, std::string(MAX_SETTINGS_BYTES + 1, '#')); },
          "larger than 64 KiB, so not a settings file"},
-        {"64 KiB", [](const fs::path& p) { write_file(p, std::string(MAX_SETTINGS_BYTES, '#')); },
+        {"64 KiB", [](const fs::path& p) { write_text(p, std::string(MAX_SETTINGS_BYTES, '#')); },
          ""},
     };
     for (const Case& c : cases) {
@@ -404,12 +396,12 @@ TEST(SettingsFile, AChangeRewritesOnlyItsOwnLine) {
         "volume = 40\n"
         "fullscreen = no\n"
         "# the end";
-    write_file(path, mine);
+    write_text(path, mine);
     std::ostringstream errors;
     const LoadedSettings before = load_settings(path, errors);
     EXPECT_NE(errors.str().find(path.string() + ":4: expected a setting"), std::string::npos)
         << errors.str();
-    EXPECT_EQ(read_file(path), mine) << "reading never writes";
+    EXPECT_EQ(read_text(path), mine) << "reading never writes";
 
     // The last line of a setting is the one in force, and the one rewritten.
     Settings values = before.settings;
@@ -417,13 +409,13 @@ TEST(SettingsFile, AChangeRewritesOnlyItsOwnLine) {
     ASSERT_TRUE(save_setting(path, "fullscreen", values, errors)) << errors.str();
     std::string expected = mine;
     expected.replace(expected.rfind("fullscreen = no"), 15, "fullscreen = on");
-    EXPECT_EQ(read_file(path), expected);
-    EXPECT_TRUE(parse(read_file(path)).fullscreen);
+    EXPECT_EQ(read_text(path), expected);
+    EXPECT_TRUE(parse(read_text(path)).fullscreen);
 
     // A setting with no line of its own gets one at the end.
     values.sound = false;
     ASSERT_TRUE(save_setting(path, "sound", values, errors));
-    EXPECT_EQ(read_file(path), expected + "\nsound = off\n");
+    EXPECT_EQ(read_text(path), expected + "\nsound = off\n");
     // Nothing is left beside the file but its lock.
     EXPECT_EQ(names_in(temp.path()),
               (std::set<std::string>{"settings.conf", "settings.conf.lock"}));
@@ -561,7 +553,7 @@ TEST(SettingsFile, WhatIsWrittenReadsBackToTheValuesHeld) {
 TEST(SettingsWrite, ASecondWriterWaitsForTheFirstAndKeepsItsChange) {
     const test_support::TempDir temp("settings_two_writers");
     const fs::path path = temp.path() / "settings.conf";
-    write_file(path, "fullscreen = off\nvolume = 100\n");
+    write_text(path, "fullscreen = off\nvolume = 100\n");
 
     const int lock = ::open((path.string() + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
     ASSERT_GE(lock, 0);
@@ -577,12 +569,12 @@ TEST(SettingsWrite, ASecondWriterWaitsForTheFirstAndKeepsItsChange) {
     std::this_thread::sleep_for(300ms);
     EXPECT_FALSE(done) << "the second writer did not wait for the lock";
     // The first program finishes its change, then lets go.
-    write_file(temp.path() / "first", "fullscreen = on\nvolume = 100\n");
+    write_text(temp.path() / "first", "fullscreen = on\nvolume = 100\n");
     fs::rename(temp.path() / "first", path);
     ::flock(lock, LOCK_UN);
     second.join();
     ::close(lock);
-    EXPECT_EQ(read_file(path), "fullscreen = on\nvolume = 40\n") << errors.str();
+    EXPECT_EQ(read_text(path), "fullscreen = on\nvolume = 40\n") << errors.str();
 }
 
 // A lock never let go (a program stopped in its change): the change is given up after a
@@ -590,7 +582,7 @@ TEST(SettingsWrite, ASecondWriterWaitsForTheFirstAndKeepsItsChange) {
 TEST(SettingsWrite, ALockNeverLetGoIsToldAndTheFileLeftAlone) {
     const test_support::TempDir temp("settings_stuck");
     const fs::path path = temp.path() / "settings.conf";
-    write_file(path, "fullscreen = off\n");
+    write_text(path, "fullscreen = off\n");
     const int lock = ::open((path.string() + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
     ASSERT_EQ(::flock(lock, LOCK_EX), 0);
     std::ostringstream errors;
@@ -606,7 +598,7 @@ TEST(SettingsWrite, ALockNeverLetGoIsToldAndTheFileLeftAlone) {
     EXPECT_EQ(errors.str(), "cannot write the settings file " + path.string() +
                                 ": another program holds its lock settings.conf.lock and does "
                                 "not let go\n");
-    EXPECT_EQ(read_file(path), "fullscreen = off\n");
+    EXPECT_EQ(read_text(path), "fullscreen = off\n");
 }
 
 TEST(SettingsWrite, ALinkIsWrittenThroughAndTheModeKept) {
@@ -615,7 +607,7 @@ TEST(SettingsWrite, ALinkIsWrittenThroughAndTheModeKept) {
     fs::create_directories(temp.path() / "config");
     const fs::path target = temp.path() / "dotfiles" / "orbiment.conf";
     const fs::path path = temp.path() / "config" / "settings.conf";
-    write_file(target, "# mine\nfullscreen = off\n");
+    write_text(target, "# mine\nfullscreen = off\n");
     fs::permissions(target, fs::perms(0640));
     fs::create_symlink("../dotfiles/orbiment.conf", path);
 
@@ -624,7 +616,7 @@ TEST(SettingsWrite, ALinkIsWrittenThroughAndTheModeKept) {
     std::ostringstream errors;
     ASSERT_TRUE(save_setting(path, "fullscreen", values, errors)) << errors.str();
     EXPECT_TRUE(fs::is_symlink(path)) << "the link was replaced by a copy";
-    EXPECT_EQ(read_file(target), "# mine\nfullscreen = on\n");
+    EXPECT_EQ(read_text(target), "# mine\nfullscreen = on\n");
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms(0640));
     EXPECT_EQ(names_in(temp.path() / "config"), std::set<std::string>{"settings.conf"});
     EXPECT_EQ(names_in(temp.path() / "dotfiles"),
@@ -636,18 +628,18 @@ TEST(SettingsWrite, ALinkIsWrittenThroughAndTheModeKept) {
 TEST(SettingsWrite, LeftoversAreRemovedAndALinkAtTheNewNameIsNotFollowed) {
     const test_support::TempDir temp("settings_leftovers");
     const fs::path path = temp.path() / "settings.conf";
-    write_file(path, "fullscreen = off\n");
-    write_file(temp.path() / "victim", "precious\n");
+    write_text(path, "fullscreen = off\n");
+    write_text(temp.path() / "victim", "precious\n");
     fs::create_symlink("victim", temp.path() / ("settings.conf.new" + std::to_string(::getpid())));
-    write_file(temp.path() / "settings.conf.new999999", "fullscreen = o");
-    write_file(temp.path() / "settings.conf.newer", "not ours\n");
+    write_text(temp.path() / "settings.conf.new999999", "fullscreen = o");
+    write_text(temp.path() / "settings.conf.newer", "not ours\n");
 
     Settings values;
     values.fullscreen = true;
     std::ostringstream errors;
     ASSERT_TRUE(save_setting(path, "fullscreen", values, errors)) << errors.str();
-    EXPECT_EQ(read_file(path), "fullscreen = on\n");
-    EXPECT_EQ(read_file(temp.path() / "victim"), "precious\n");
+    EXPECT_EQ(read_text(path), "fullscreen = on\n");
+    EXPECT_EQ(read_text(temp.path() / "victim"), "precious\n");
     EXPECT_EQ(names_in(temp.path()), (std::set<std::string>{"settings.conf", "settings.conf.lock",
                                                             "settings.conf.newer", "victim"}));
 }
@@ -672,7 +664,7 @@ Probe probe(const fs::path& path, const std::vector<std::string>& faults,
     Probe out;
     const int status = std::system(command.c_str());
     out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    out.errors = read_file(log);
+    out.errors = read_text(log);
     fs::remove(log);
     return out;
 }
@@ -698,13 +690,13 @@ TEST(SettingsFaults, AFileNotReadWholeIsToldOnceAndNeverWrittenOver) {
         const fs::path path = temp.path() / "settings.conf";
         const std::string mine = players_file();
         ASSERT_GT(mine.size(), 2000u);
-        write_file(path, mine);
+        write_text(path, mine);
         const Probe run = probe(path, {c.fault}, "fullscreen on");
         EXPECT_EQ(run.status, 0) << c.what;
         EXPECT_EQ(run.errors, "cannot read the settings file " + path.string() + ": " + c.reason +
                                   "; the defaults are used, and the file is left as it is\n")
             << c.what;
-        EXPECT_EQ(read_file(path), mine) << c.what;
+        EXPECT_EQ(read_text(path), mine) << c.what;
         EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms(0644)) << c.what;
     }
 }
@@ -719,15 +711,15 @@ TEST(SettingsFaults, AFullDiskLeavesNoFileCutShort) {
         << first.errors;
     EXPECT_TRUE(first.errors.ends_with(": No space left on device\n")) << first.errors;
     EXPECT_EQ(std::count(first.errors.begin(), first.errors.end(), '\n'), 1) << first.errors;
-    EXPECT_FALSE(fs::exists(path)) << "a cut first file: " << read_file(path).size() << " bytes";
+    EXPECT_FALSE(fs::exists(path)) << "a cut first file: " << read_text(path).size() << " bytes";
     EXPECT_EQ(names_in(temp.path()), std::set<std::string>{"settings.conf.lock"});
 
     // The next run makes it whole; a change on a full disk then leaves it as it was.
     EXPECT_EQ(probe(path, {}).errors, "");
-    EXPECT_EQ(read_file(path), default_settings_text());
+    EXPECT_EQ(read_text(path), default_settings_text());
     const Probe change = probe(path, {"FAULT_WRITE_LIMIT=100"}, "fullscreen on");
     EXPECT_NE(change.errors.find("No space left on device"), std::string::npos) << change.errors;
-    EXPECT_EQ(read_file(path), default_settings_text());
+    EXPECT_EQ(read_text(path), default_settings_text());
     EXPECT_EQ(names_in(temp.path()),
               (std::set<std::string>{"settings.conf", "settings.conf.lock"}));
 }

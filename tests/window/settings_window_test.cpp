@@ -7,15 +7,15 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/frontend/settings.h"
+#include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/x_session.h"
+#include "tests/support/x_window.h"
 
 namespace platform {
 namespace {
@@ -23,44 +23,44 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using test_support::read_text;
 
-// The demo in a window with the player's settings file, F11 pressed, then "q".
-// Returns the settings file afterwards; the demo's messages go to `log`.
-std::string full_screen(const fs::path& dir, const std::string& settings,
-                        const std::vector<std::string>& faults, std::string& log) {
-    fs::create_directories(dir / "config" / "orbiment");
-    const fs::path file = dir / "config" / "orbiment" / "settings.conf";
-    std::ofstream(file, std::ios::binary) << settings;
-    test_support::VirtualDisplay xvfb(dir / "xvfb.log");
-    EXPECT_FALSE(xvfb.display().empty()) << read_file(dir / "xvfb.log");
-    std::vector<std::string> env{"DISPLAY=" + xvfb.display(),
-                                 "SDL_AUDIODRIVER=dummy",
-                                 "SDL_RENDER_DRIVER=software",
-                                 test_support::runtime_dir_setting(dir),
-                                 "XDG_CONFIG_HOME=" + (dir / "config").string(),
-                                 std::string("LSAN_OPTIONS=suppressions=") + LSAN_SUPPRESSIONS};
-    env.insert(env.end(), faults.begin(), faults.end());
-    test_support::Child demo({MACHINE_DEMO}, env, dir / "demo.log", -1, dir);
-    const std::string window = xvfb.find_window("machine_demo", dir / "window.id", 60s);
-    EXPECT_FALSE(window.empty()) << read_file(dir / "demo.log");
-    if (!window.empty()) {
-        EXPECT_EQ(xvfb.run("xdotool key --delay 300 F11 q"), 0);
-        EXPECT_EQ(demo.wait(20s), 0) << read_file(dir / "demo.log");
+class SettingsWindow : public test_support::XWindowTest {
+  protected:
+    void SetUp() override {
+        XWindowTest::SetUp();
+        if (IsSkipped()) return;
+        if (!test_support::installed("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     }
-    log = read_file(dir / "demo.log");
-    return read_file(file);
-}
 
-TEST(SettingsWindow, F11WritesBackOnlyWhatWasReadWhole) {
-    if (!test_support::installed("Xvfb") || !test_support::installed("xdotool")) {
-        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    // The demo in a window with the player's settings file, F11 pressed, then "q", on a
+    // display of its own with its files in `dir`. Returns the settings file afterwards;
+    // the demo's messages go to `log`.
+    std::string full_screen(const fs::path& dir, const std::string& settings,
+                            const std::vector<std::string>& faults, std::string& log) {
+        dir_ = dir;
+        fs::create_directories(dir / "config" / "orbiment");
+        const fs::path file = dir / "config" / "orbiment" / "settings.conf";
+        test_support::write_text(file, settings);
+        start_display();
+        std::vector<std::string> env = window_env();
+        env.push_back("SDL_RENDER_DRIVER=software");
+        env.insert(env.end(), faults.begin(), faults.end());
+        {
+            test_support::Child demo({MACHINE_DEMO}, env, dir / "demo.log", -1, dir);
+            EXPECT_TRUE(find_window("machine_demo")) << read_text(dir / "demo.log");
+            if (!window_.empty()) {
+                EXPECT_EQ(x("xdotool key --delay 300 F11 q"), 0);
+                EXPECT_EQ(demo.wait(20s), 0) << read_text(dir / "demo.log");
+            }
+        }
+        xvfb_.reset();
+        log = read_text(dir / "demo.log");
+        return read_text(file);
     }
+};
+
+TEST_F(SettingsWindow, F11WritesBackOnlyWhatWasReadWhole) {
     std::string mine = default_settings_text();
     mine.replace(mine.find("key.thrust = ArrowUp KeyI"), 25, "key.thrust = KeyW KeyI");
     mine += "# my own notes\nvolume = 60\n";

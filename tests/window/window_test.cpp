@@ -24,6 +24,7 @@
 #include "tests/support/png.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/x_session.h"
+#include "tests/support/x_window.h"
 
 namespace platform {
 namespace {
@@ -34,30 +35,25 @@ using test_support::Child;
 using test_support::installed;
 using test_support::Picture;
 using test_support::read_ppm;
+using test_support::read_text;
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-class WindowTest : public testing::Test {
+class WindowTest : public test_support::XWindowTest {
   protected:
     void SetUp() override {
-        if (!installed("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+        XWindowTest::SetUp();
+        if (IsSkipped()) return;
         temp_ = std::make_unique<test_support::TempDir>(
             std::string("window_test_") +
             testing::UnitTest::GetInstance()->current_test_info()->name());
         dir_ = temp_->path();
         ASSERT_FALSE(dir_.empty()) << "no temporary folder";
-        start_display();
+        start_display(screen_size());
     }
 
     // A run's files (screenshots, dumps, logs) are kept only when something failed, or
     // when WINDOW_TEST_KEEP is set, to look at them.
     void TearDown() override {
-        xvfb_.reset();
+        XWindowTest::TearDown();
         if (temp_ && (HasFailure() || std::getenv("WINDOW_TEST_KEEP"))) temp_->keep();
         temp_.reset();
     }
@@ -65,22 +61,13 @@ class WindowTest : public testing::Test {
     // The virtual screen's size and depth.
     virtual std::string screen_size() const { return "1024x768x24"; }
 
-    void start_display() {
-        xvfb_ = std::make_unique<test_support::VirtualDisplay>(dir_ / "xvfb.log", screen_size());
-        ASSERT_FALSE(xvfb_->display().empty()) << read_file(dir_ / "xvfb.log");
-        display_ = xvfb_->display();
-    }
-
-    // The demo's environment: our display, settings of its own, no sound device, and SDL's
-    // own renderer, which starts far faster than software OpenGL (the recorded run below
-    // keeps the default, so that path is tried too).
+    // The demo's environment: the window's, with SDL's own renderer, which starts far
+    // faster than software OpenGL (the recorded run below keeps the default, so that path
+    // is tried too).
     std::vector<std::string> demo_env() const {
-        return {"DISPLAY=" + display_,
-                "SDL_AUDIODRIVER=dummy",
-                "SDL_RENDER_DRIVER=software",
-                test_support::runtime_dir_setting(dir_),
-                "XDG_CONFIG_HOME=" + (dir_ / "config").string(),
-                std::string("LSAN_OPTIONS=suppressions=") + LSAN_SUPPRESSIONS};
+        std::vector<std::string> env = window_env();
+        env.push_back("SDL_RENDER_DRIVER=software");
+        return env;
     }
 
     std::unique_ptr<Child> start_demo(const std::vector<std::string>& options,
@@ -92,33 +79,19 @@ class WindowTest : public testing::Test {
         return std::make_unique<Child>(args, all, dir_ / "demo.log", -1, dir_);
     }
 
-    // Runs a command of the X tools on our display.
-    int x(const std::string& command) const { return xvfb_->run(command); }
-
-    // Finds the demo's window once it is on the screen and gives it the keyboard. A
-    // sanitized program on a busy machine can take many seconds to come up, so the limit
-    // is generous.
-    bool find_window() {
-        window_ = xvfb_->find_window("machine_demo", dir_ / "window.id", 60s);
-        return !window_.empty();
-    }
+    bool find_window() { return XWindowTest::find_window("machine_demo"); }
 
     // The root window's id: the whole screen.
     std::string root_window() const {
         const fs::path out = dir_ / "root.id";
         if (x("xwininfo -root > " + out.string()) != 0) return {};
-        const std::string info = read_file(out);
+        const std::string info = read_text(out);
         const size_t at = info.find("Window id: ");
         if (at == std::string::npos) return {};
         std::stringstream words(info.substr(at + 11));
         std::string id;
         words >> id;
         return id;
-    }
-
-    // A picture of the demo's window, or of the whole screen.
-    std::optional<Picture> screenshot(const std::string& name, bool whole_screen = false) {
-        return xvfb_->screenshot(whole_screen ? "-root" : window_, dir_ / name);
     }
 
     // Screenshots until the picture shows what is awaited.
@@ -145,7 +118,7 @@ class WindowTest : public testing::Test {
     // Holds a key given by its X key code: xdotool presses a second modifier along with
     // a right-hand Ctrl or Alt named by keysym, but not with a bare key code.
     void hold(int keycode, std::chrono::milliseconds time) {
-        ASSERT_TRUE(xvfb_->hold(std::to_string(keycode), time));
+        press(std::to_string(keycode), time);
         std::this_thread::sleep_for(100ms);
     }
 
@@ -161,10 +134,6 @@ class WindowTest : public testing::Test {
     }
 
     std::unique_ptr<test_support::TempDir> temp_;
-    fs::path dir_;
-    std::string display_;
-    std::string window_;
-    std::unique_ptr<test_support::VirtualDisplay> xvfb_;
 };
 
 // The screen's pixel (x, y) in the window's picture, whatever the scale.
@@ -222,11 +191,11 @@ TEST_F(WindowTest, ShowsTheScreensAndPassesTheKeys) {
         GTEST_SKIP() << "xdotool, xwd or convert is not installed";
     }
     auto demo = start_demo({"--dump-state", (dir_ / "state.txt").string()});
-    ASSERT_TRUE(find_window()) << read_file(dir_ / "demo.log");
+    ASSERT_TRUE(find_window()) << read_text(dir_ / "demo.log");
 
     // The text screen: the 16 colour blocks (light red, colour 12, shows last).
     const auto text = await("text", text_shown);
-    ASSERT_TRUE(text) << "no text screen; " << read_file(dir_ / "demo.log");
+    ASSERT_TRUE(text) << "no text screen; " << read_text(dir_ / "demo.log");
     const Screen screen{*text};
     for (int colour = 0; colour < 16; ++colour) {
         EXPECT_EQ(screen.cell(10, 4 + 2 * colour, 0, 0), TEXT_PALETTE[colour]) << colour;
@@ -290,7 +259,7 @@ TEST_F(WindowTest, ShowsTheScreensAndPassesTheKeys) {
     const double fewest = 4;
     const double most = 1 + (ms(after_up - before_down) - 250) / (1000.0 / 30) + 2;
     key("q");
-    ASSERT_EQ(demo->wait(5s), 0) << read_file(dir_ / "demo.log");
+    ASSERT_EQ(demo->wait(5s), 0) << read_text(dir_ / "demo.log");
 
     auto values = state(dir_ / "state.txt");
     EXPECT_EQ(values["FIRST_KEY"], "103");
@@ -324,26 +293,26 @@ TEST_F(WindowTest, ARunRecordedInTheWindowReplaysHeadless) {
          (dir_ / "window_state.txt").string(), "--dump-screen",
          (dir_ / "window_screen.pbm").string()},
         {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio.string(), "SDL_RENDER_DRIVER="});
-    ASSERT_EQ(window->wait(15s), 0) << read_file(dir_ / "demo.log");
+    ASSERT_EQ(window->wait(15s), 0) << read_text(dir_ / "demo.log");
 
     Child headless({MACHINE_DEMO, "--headless", "--input", (dir_ / "recorded.txt").string(),
                     "--dump-state", (dir_ / "headless_state.txt").string(), "--dump-screen",
                     (dir_ / "headless_screen.pbm").string()},
                    {std::string("LSAN_OPTIONS=suppressions=") + LSAN_SUPPRESSIONS},
                    dir_ / "headless.log");
-    ASSERT_EQ(headless.wait(15s), 0) << read_file(dir_ / "headless.log");
+    ASSERT_EQ(headless.wait(15s), 0) << read_text(dir_ / "headless.log");
 
-    const std::string window_state = read_file(dir_ / "window_state.txt");
+    const std::string window_state = read_text(dir_ / "window_state.txt");
     EXPECT_NE(window_state.find("KEYS=97 0 72 116 113\n"), std::string::npos) << window_state;
     EXPECT_EQ(window_state.find("NOTES=4\n"), std::string::npos) << "t played no tune";
-    EXPECT_EQ(read_file(dir_ / "headless_state.txt"), window_state);
-    const std::string screen = read_file(dir_ / "window_screen.pbm");
+    EXPECT_EQ(read_text(dir_ / "headless_state.txt"), window_state);
+    const std::string screen = read_text(dir_ / "window_screen.pbm");
     EXPECT_EQ(screen.substr(0, 11), "P4\n640 480\n");
-    EXPECT_EQ(read_file(dir_ / "headless_screen.pbm"), screen);
+    EXPECT_EQ(read_text(dir_ / "headless_screen.pbm"), screen);
 
     // The speaker reached the sound device (SDL's file device here): square waves at the
     // default volume's level, -12 dBFS, well below full volume's -6 dBFS.
-    const std::string samples = read_file(audio);
+    const std::string samples = read_text(audio);
     int peak = 0, edges = 0;
     int16_t last = 0;
     for (size_t i = 0; i + 1 < samples.size(); i += 2) {
@@ -363,16 +332,16 @@ TEST_F(WindowTest, AQuitRequestEndsTheRunCleanly) {
     // quit event (without a window manager there is no close button to press).
     if (!installed("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     auto demo = start_demo({"--dump-state", (dir_ / "state.txt").string()});
-    ASSERT_TRUE(find_window()) << read_file(dir_ / "demo.log");
+    ASSERT_TRUE(find_window()) << read_text(dir_ / "demo.log");
     // Once its first screen shows, the program is waiting for a key.
     if (installed("xwd") && installed("convert")) {
-        ASSERT_TRUE(await("text", text_shown)) << read_file(dir_ / "demo.log");
+        ASSERT_TRUE(await("text", text_shown)) << read_text(dir_ / "demo.log");
     } else {
         std::this_thread::sleep_for(1s);
     }
     kill(demo->pid(), SIGTERM);
-    EXPECT_EQ(demo->wait(5s), 0) << read_file(dir_ / "demo.log");
-    EXPECT_NE(read_file(dir_ / "state.txt").find("FIRST_KEY=0\n"), std::string::npos);
+    EXPECT_EQ(demo->wait(5s), 0) << read_text(dir_ / "demo.log");
+    EXPECT_NE(read_text(dir_ / "state.txt").find("FIRST_KEY=0\n"), std::string::npos);
 }
 
 // On desktops of three sizes: the window opens at the largest whole scale that fits; full
@@ -399,12 +368,12 @@ TEST_P(WindowScaling, PicksTheLargestScaleThatFitsAndKeepsCellsEven) {
     const Desktop desktop = GetParam();
     const int scale = desktop.window_scale;
     auto demo = start_demo({});
-    ASSERT_TRUE(find_window()) << read_file(dir_ / "demo.log");
+    ASSERT_TRUE(find_window()) << read_text(dir_ / "demo.log");
     const auto windowed = await("windowed", [&](const Picture& p) {
         return p.width == SCREEN_WIDTH * scale && p.height == SCREEN_HEIGHT * scale &&
                blocks_even(p, fit_layout(p.width, p.height));
     });
-    ASSERT_TRUE(windowed) << "no " << scale << "x window; " << read_file(dir_ / "demo.log");
+    ASSERT_TRUE(windowed) << "no " << scale << "x window; " << read_text(dir_ / "demo.log");
 
     key("F11");
     const Layout full = fit_layout(desktop.width, desktop.height);
@@ -435,7 +404,7 @@ TEST_P(WindowScaling, PicksTheLargestScaleThatFitsAndKeepsCellsEven) {
         })) << name;
     }
     key("q");
-    EXPECT_EQ(demo->wait(20s), 0) << read_file(dir_ / "demo.log");
+    EXPECT_EQ(demo->wait(20s), 0) << read_text(dir_ / "demo.log");
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, WindowScaling,
@@ -472,7 +441,7 @@ TEST_F(WindowTest, LosingTheFocusStopsTheClockUntilItComesBack) {
     const fs::path recorded = dir_ / "recorded.txt";
     const auto started = std::chrono::steady_clock::now();
     auto demo = start_demo({"--record", recorded.string()});
-    ASSERT_TRUE(find_window()) << read_file(dir_ / "demo.log");
+    ASSERT_TRUE(find_window()) << read_text(dir_ / "demo.log");
     ASSERT_TRUE(await("text", text_shown));
     key("g");
     ASSERT_TRUE(await("graphics", [](const Picture& p) {
@@ -498,7 +467,7 @@ TEST_F(WindowTest, LosingTheFocusStopsTheClockUntilItComesBack) {
     });
     ASSERT_TRUE(resumed) << "play did not resume";
     key("q");
-    ASSERT_EQ(demo->wait(20s), 0) << read_file(dir_ / "demo.log");
+    ASSERT_EQ(demo->wait(20s), 0) << read_text(dir_ / "demo.log");
     const double real_seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
@@ -512,7 +481,7 @@ TEST_F(WindowTest, LosingTheFocusStopsTheClockUntilItComesBack) {
         if (word == "ticks" && in >> count) ticks += count;
     }
     const double virtual_seconds = static_cast<double>(ticks) / TIMER_HZ;
-    EXPECT_LT(virtual_seconds, real_seconds - 1.5) << read_file(recorded);
+    EXPECT_LT(virtual_seconds, real_seconds - 1.5) << read_text(recorded);
     EXPECT_GT(virtual_seconds, 0.5);
 }
 
@@ -522,12 +491,12 @@ TEST_F(WindowTest, F12SavesWhatIsShownAsANumberedPng) {
     }
     std::ofstream(dir_ / "machine_demo-001.png") << "the player's own";
     auto demo = start_demo({});
-    ASSERT_TRUE(find_window()) << read_file(dir_ / "demo.log");
+    ASSERT_TRUE(find_window()) << read_text(dir_ / "demo.log");
     ASSERT_TRUE(await("text", text_shown));
     const auto saved = [&](const std::string& name) {
         const auto end = std::chrono::steady_clock::now() + 20s;
         while (std::chrono::steady_clock::now() < end) {
-            if (read_file(dir_ / "demo.log").find("screenshot saved as " + name + "\n") !=
+            if (read_text(dir_ / "demo.log").find("screenshot saved as " + name + "\n") !=
                 std::string::npos) {
                 return true;
             }
@@ -536,15 +505,15 @@ TEST_F(WindowTest, F12SavesWhatIsShownAsANumberedPng) {
         return false;
     };
     key("F12");
-    ASSERT_TRUE(saved("machine_demo-002.png")) << read_file(dir_ / "demo.log");
+    ASSERT_TRUE(saved("machine_demo-002.png")) << read_text(dir_ / "demo.log");
     key("g");
     ASSERT_TRUE(
         await("graphics", [](const Picture& p) { return Screen{p}.at(500, 100) == LIT_PIXEL; }));
     key("F12");
-    ASSERT_TRUE(saved("machine_demo-003.png")) << read_file(dir_ / "demo.log");
+    ASSERT_TRUE(saved("machine_demo-003.png")) << read_text(dir_ / "demo.log");
     key("q");
-    ASSERT_EQ(demo->wait(20s), 0) << read_file(dir_ / "demo.log");
-    EXPECT_EQ(read_file(dir_ / "machine_demo-001.png"), "the player's own");
+    ASSERT_EQ(demo->wait(20s), 0) << read_text(dir_ / "demo.log");
+    EXPECT_EQ(read_text(dir_ / "machine_demo-001.png"), "the player's own");
 
     // The text screen at its cells' size: the colour blocks in their places.
     const auto text = test_support::read_png(dir_ / "machine_demo-002.png");
@@ -572,7 +541,7 @@ TEST_F(WindowTest, F12SavesWhatIsShownAsANumberedPng) {
     EXPECT_EQ(page->at(340, 300), LIT_PIXEL);
     EXPECT_EQ(page->at(341, 300), DARK_PIXEL);
     // One line on standard output for each.
-    const std::string log = read_file(dir_ / "demo.log");
+    const std::string log = read_text(dir_ / "demo.log");
     size_t lines = 0;
     for (size_t at = 0; (at = log.find("screenshot", at)) != std::string::npos; ++at) ++lines;
     EXPECT_EQ(lines, 2u) << log;
@@ -586,7 +555,7 @@ TEST(NoDisplay, OpenWindowSaysToRunHeadless) {
                 std::string("LSAN_OPTIONS=suppressions=") + LSAN_SUPPRESSIONS},
                log);
     EXPECT_EQ(demo.wait(10s), 1);
-    EXPECT_NE(read_file(log).find("--headless"), std::string::npos) << read_file(log);
+    EXPECT_NE(read_text(log).find("--headless"), std::string::npos) << read_text(log);
 }
 
 // A display that does not answer, and no driver named: SDL would fall back to its
@@ -601,8 +570,8 @@ TEST(NoDisplay, NoInvisibleWindowWhenTheDisplayDoesNotAnswer) {
          std::string("LSAN_OPTIONS=suppressions=") + LSAN_SUPPRESSIONS},
         dir / "demo.log");
     EXPECT_EQ(demo.wait(20s), 1);
-    EXPECT_NE(read_file(dir / "demo.log").find("no display answers"), std::string::npos)
-        << read_file(dir / "demo.log");
+    EXPECT_NE(read_text(dir / "demo.log").find("no display answers"), std::string::npos)
+        << read_text(dir / "demo.log");
 }
 
 }  // namespace

@@ -2,11 +2,9 @@
 // column, so that each test sets only the numbers it depends on.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <memory>
 
-#include "game/game.h"
+#include "tests/support/fresh_game.h"
 #include "tests/support/landscape_builder.h"
 
 namespace weapons_test {
@@ -16,12 +14,9 @@ using namespace game;
 // World row of the flat ground in the built landscapes.
 constexpr int GROUND = common::NEW_LANDSCAPE_TOP;
 
-struct Weapons : ::testing::Test {
-    std::unique_ptr<platform::Machine> machine = std::make_unique<platform::Machine>();
-    std::unique_ptr<Game> g = std::make_unique<Game>(*machine);
-
+struct Weapons : test_support::FreshGame {
     void SetUp() override {
-        machine->set_mode(platform::VideoMode::Graphics);
+        FreshGame::SetUp();
         g->projectiles.BOMBS = BOMB_RECORDS;
         g->projectiles.TOTAL_BALLISTICS = MODULE_BALLISTICS;
         g->flow.GRAVITY = 7;
@@ -37,9 +32,6 @@ struct Weapons : ::testing::Test {
         set_landscape(flat());
     }
 
-    void put_byte(Item item, uint32_t at, uint8_t value) {
-        g->data.block[GameData::offset(item) + at] = value;
-    }
     void set_shape(uint16_t shape, std::initializer_list<uint8_t> rows) {
         put_byte(Item::BALLISTIC_TABLE, shape, static_cast<uint8_t>(rows.size()));
         put_byte(Item::BALLISTIC_TABLE, shape + 1, 0);
@@ -74,12 +66,6 @@ struct Weapons : ::testing::Test {
     void set_view(uint16_t x, uint16_t y) {
         g->view.X_OFFSET = g->view.NEW_X_OFFSET = x;
         g->view.Y_OFFSET = g->view.NEW_Y_OFFSET = y;
-    }
-
-    int lit_pixels() const {
-        int count = 0;
-        for (const uint8_t byte : machine->vga().page()) count += __builtin_popcount(byte);
-        return count;
     }
 };
 

@@ -3,41 +3,35 @@
 // one-row columns with level ground at GROUND_Y.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <memory>
-
-#include "game/game.h"
 #include "tables.h"
+#include "tests/support/fresh_game.h"
 
 namespace crash_test {
 
 constexpr uint16_t GROUND_Y = 1000;
 constexpr uint16_t WORLD_MAX_OFF = 800;  // last column 180
 
-struct CrashGame : ::testing::Test {
-    platform::Machine machine;
-    std::unique_ptr<game::Game> g = std::make_unique<game::Game>(machine);
-
+struct CrashGame : test_support::FreshGame {
     void SetUp() override {
+        FreshGame::SetUp();
         using game::Item;
         game::GameData& data = g->data;
         fill_tangent(data);
         fill_sine(data);
         fill_dig_out(data);
         fill_roots(data);
-        for (int i = 1; i <= 64; ++i) put_byte(data, Item::SLOW_TABLE, i, static_cast<uint8_t>(i));
-        for (int i = 0; i < 72; ++i) put_byte(data, Item::MODULE, i, 0xFF);
+        for (int i = 1; i <= 64; ++i) put_byte(Item::SLOW_TABLE, i, static_cast<uint8_t>(i));
+        for (int i = 0; i < 72; ++i) put_byte(Item::MODULE, i, 0xFF);
         // The pieces' places in the module: thruster at (4, 16), cargo at (0, 2), every
         // orientation alike; the sections part along (3, -5) in orientation 2.
         for (int k = 0; k < 20; ++k) {
-            put_word(data, Item::THR_COL_CON, 4 * k, 4);
-            put_word(data, Item::THR_COL_CON, 4 * k + 2, 16);
-            put_word(data, Item::CAR_COL_CON, 4 * k, 0);
-            put_word(data, Item::CAR_COL_CON, 4 * k + 2, 2);
+            put_word(Item::THR_COL_CON, 4 * k, 4);
+            put_word(Item::THR_COL_CON, 4 * k + 2, 16);
+            put_word(Item::CAR_COL_CON, 4 * k, 0);
+            put_word(Item::CAR_COL_CON, 4 * k + 2, 2);
         }
-        put_word(data, Item::SEPARATE, 8, 3);
-        put_word(data, Item::SEPARATE, 10, 0xFFFB);
+        put_word(Item::SEPARATE, 8, 3);
+        put_word(Item::SEPARATE, 10, 0xFFFB);
 
         test_support::LandscapeBuilder(g->landscape).flat(WORLD_MAX_OFF, GROUND_Y);
 
@@ -54,7 +48,6 @@ struct CrashGame : ::testing::Test {
         g->random.RANDOM1 = 0x21;
         g->frame.SLOW_COUNTER = 0x35;
         g->stars.STAR_BORDER = -32000;
-        machine.set_mode(platform::VideoMode::Graphics);
     }
 
     // The module's top-left at world (wx, wy), drawn there last frame; the view keeps it
