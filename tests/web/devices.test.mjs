@@ -339,6 +339,9 @@ test('a standard gamepad starts and flies a game, and can be pulled out mid-flig
       await pad(`testPad.button(${button}, 0)`);
       await page.waitForTimeout(100);
     };
+    // The picture has the keyboard, as after the click that opened the page; else the
+    // game waits, paused, as the window does without the focus.
+    await page.focus('#screen');
     // Plugged in on the menu: A starts.
     await pad('testPad.plug(true)');
     await press(PAD.A);
