@@ -18,6 +18,7 @@
 
 #include "platform/browser/keys.h"
 #include "platform/browser/page_controls.h"
+#include "platform/browser/page_gamepads.h"
 #include "platform/frontend/paced_frontend.h"
 #include "platform/frontend/painter.h"
 #include "platform/frontend/runner.h"
@@ -46,6 +47,10 @@ EM_JS(int, page_has_keyboard, (), { return Module.orbHasKeyboard() ? 1 : 0; });
 EM_JS(void, page_paused, (int paused), { Module.orbPaused(paused != 0); });
 // Whether the player is leaving the page since the last look (once).
 EM_JS(int, page_take_leave, (), { return Module.orbTakeLeave() ? 1 : 0; });
+// Whether the run plays a recorded game for the player to watch (the page's own keys,
+// buttons and pads then do nothing), and whether the page holds that game paused.
+EM_JS(int, page_watching, (), { return Module.orbWatching ? 1 : 0; });
+EM_JS(int, page_watch_paused, (), { return Module.orbWatchPaused ? 1 : 0; });
 // The program goes on after it was told of the leave: it holds work it cannot save.
 EM_JS(void, page_leave_refused, (), { Module.orbLeaveRefused(); });
 // Whether the page knows already that a save of the file cannot be taken (another tab
@@ -105,6 +110,7 @@ class BrowserScreen final : public PacedFrontend, PageControls {
 
   private:
     void control_action(Action action, bool down) override {
+        if (watching_) return;
         back_on_picture();
         action_changed(action, down);
     }
@@ -119,10 +125,12 @@ class BrowserScreen final : public PacedFrontend, PageControls {
     }
     void draw(const Machine& machine, bool cursor_on) override;
     // The key events come between the program's looks, while it sleeps; a look asks
-    // whether the player is leaving, and whether the picture still has the keyboard.
+    // whether the player is leaving, whether the picture still has the keyboard, and how
+    // the game controllers stand.
     void take_events(Machine& machine) override;
     void events_taken(Machine& machine) override;
     void pause(Machine& machine);
+    void hold_watched_game(Machine& machine);
     void toggle_full_screen() override;
     void rest(Machine& machine, int64_t ms) override;
     int64_t rest_limit_ms() const override { return BROWSER_REST_LIMIT_MS; }
@@ -137,6 +145,11 @@ class BrowserScreen final : public PacedFrontend, PageControls {
     std::vector<uint32_t> pixels_ = std::vector<uint32_t>(SCREEN_PIXELS);
     bool whole_ = true;          // the canvas holds nothing yet
     bool banner_shown_ = false;  // the PAUSED box is over the picture
+    PageGamepads gamepads_;
+    // A recorded game is watched: only the recording plays, and the page pauses it.
+    const bool watching_ = page_watching() != 0;
+    bool speaker_on_ = false;
+    uint16_t speaker_divisor_ = 0;
 
     // The player is leaving: the program runs on without resting, its rests counted here
     // and added to the real clock as if they had been slept.
@@ -168,6 +181,7 @@ BrowserScreen::~BrowserScreen() {
 // own use of it (scrolling, find, reload...) from happening while the game has focus.
 EM_BOOL BrowserScreen::on_key_down(int, const EmscriptenKeyboardEvent* event, void* self) {
     auto* screen = static_cast<BrowserScreen*>(self);
+    if (screen->watching_) return EM_TRUE;
     screen->back_on_picture();
     KeyPress press;
     press.code = event->code;
@@ -183,6 +197,7 @@ EM_BOOL BrowserScreen::on_key_down(int, const EmscriptenKeyboardEvent* event, vo
 }
 
 EM_BOOL BrowserScreen::on_key_up(int, const EmscriptenKeyboardEvent* event, void* self) {
+    if (static_cast<BrowserScreen*>(self)->watching_) return EM_TRUE;
     static_cast<BrowserScreen*>(self)->key_released(event->code);
     return EM_TRUE;
 }
@@ -221,15 +236,21 @@ void BrowserScreen::take_events(Machine&) {
         left_ms_ = 0;
         throw WindowClosed{};
     }
+    if (watching_) return;
     // As the window does when it loses the focus: keys let go meanwhile never report it,
     // and the game stops where it stands.
     if (!paused_ && page_has_keyboard() == 0) {
         focus_lost();
         paused_ = true;
     }
+    for (const PadChange& change : gamepads_.sample(real_ns())) pad_changed(change);
 }
 
 void BrowserScreen::events_taken(Machine& machine) {
+    if (watching_) {
+        if (page_watch_paused() != 0) hold_watched_game(machine);
+        return;
+    }
     // A program that is being left runs on to its close, paused or not.
     if (paused_ && !leaving_) pause(machine);
 }
@@ -250,9 +271,28 @@ void BrowserScreen::pause(Machine& machine) {
     restart_pacing();
 }
 
+// The watched game paused: the program stays inside this wait, so its clock stands still
+// and the speaker is quiet, until the page lets it go on (or the player leaves).
+void BrowserScreen::hold_watched_game(Machine& machine) {
+    page_speaker(false, 0);
+    while (page_watch_paused() != 0) {
+        if (page_take_leave() != 0) {
+            leaving_ = true;
+            left_ms_ = 0;
+            throw WindowClosed{};
+        }
+        show(machine);
+        page_rest(static_cast<int>(REDRAW_INTERVAL_NS / 1'000'000));
+    }
+    speaker(speaker_on_, speaker_divisor_);
+    // The game goes on from the same tick, paced afresh from now.
+    restart_pacing();
+}
+
 // A key of the page's touch buttons or of the device's on-screen keyboard, pressed as the
 // keyboard's keys are.
 void BrowserScreen::control_key(std::string_view code, std::string_view key, bool down) {
+    if (watching_) return;
     back_on_picture();
     if (!down) {
         key_released(code);
@@ -267,6 +307,8 @@ void BrowserScreen::control_key(std::string_view code, std::string_view key, boo
 }
 
 void BrowserScreen::speaker(bool on, uint16_t divisor) {
+    speaker_on_ = on;
+    speaker_divisor_ = divisor;
     page_speaker(on, static_cast<double>(TIMER_HZ) / (divisor == 0 ? 65536 : divisor));
 }
 
