@@ -133,7 +133,10 @@ class BrowserScreen final : public PacedFrontend, PageControls {
     void hold_watched_game(Machine& machine);
     void toggle_full_screen() override;
     void rest(Machine& machine, int64_t ms) override;
-    int64_t rest_limit_ms() const override { return BROWSER_REST_LIMIT_MS; }
+    int64_t rest_limit_ms() const override {
+        return gamepads_.watching() ? PageGamepads::SAMPLE_INTERVAL_NS / 1'000'000
+                                    : BROWSER_REST_LIMIT_MS;
+    }
     int64_t poll_lead_ns() const override { return BROWSER_POLL_LEAD_NS; }
 
     static EM_BOOL on_key_down(int type, const EmscriptenKeyboardEvent* event, void* self);

@@ -20,13 +20,15 @@ class PageGamepads {
 
     // What the pads changed since the last look, at most once per SAMPLE_INTERVAL_NS.
     std::vector<PadChange> sample(int64_t now_ns);
-
-  private:
+    // Whether a pad is being followed: the program then looks this often, as the browser
+    // tells of a pad's buttons only when asked.
+    bool watching() const { return watching_; }
     static constexpr int64_t SAMPLE_INTERVAL_NS = 8'000'000;
 
+  private:
     BrowserPads pads_;
-    bool watching_ =
-        false;  // a pad has been seen, or has come or gone, since the pads were last all away
+    // A pad has been seen, or has come or gone, since the pads were last all away.
+    bool watching_ = false;
     int64_t next_ns_ = 0;
 };
 

@@ -41,12 +41,13 @@ export function removeTempDirs() {
 }
 
 // A static server of `dir` on a port of its own (or the one given). Resolves to
-// { origin, stop() }.
+// { origin, stop() }. Its request log is thrown away: a pipe nobody reads fills up after
+// a few hundred requests and the server then stops answering.
 export async function startServer(dir = SITE, port = 0) {
   assert.ok(fs.existsSync(path.join(dir, 'play.html')), `no site in ${dir}: run make web`);
   fs.mkdirSync(OUT, { recursive: true });
   const server = spawn('python3', ['-u', '-m', 'http.server', String(port), '--bind', '127.0.0.1',
-                                   '--directory', dir], { stdio: ['ignore', 'pipe', 'pipe'] });
+                                   '--directory', dir], { stdio: ['ignore', 'pipe', 'ignore'] });
   const origin = await new Promise((resolve, reject) => {
     let seen = '';
     const timer = setTimeout(() => reject(new Error('the server did not start')), 10000);
