@@ -100,8 +100,11 @@ Module['orbKeepFile'] = function (name, bytes) {
   window.addEventListener('focus', wakeSoon, true);
   document.addEventListener('visibilitychange', wakeSoon);
   // A key, a touch button or a character of the device's keyboard wakes the program too,
-  // so that it rests as long as it likes between them.
-  ['keydown', 'keyup', 'pointerdown', 'pointerup', 'pointercancel', 'input'].forEach(function (type) {
+  // so that it rests as long as it likes between them; so does a game controller that
+  // comes or goes (the program then looks at the pads often, as the browser tells of
+  // their buttons only when asked).
+  ['keydown', 'keyup', 'pointerdown', 'pointerup', 'pointercancel', 'input', 'gamepadconnected',
+   'gamepaddisconnected'].forEach(function (type) {
     window.addEventListener(type, wakeSoon, true);
   });
 

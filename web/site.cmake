@@ -1,10 +1,14 @@
-# Puts the site together (cmake -P): the pages, the site's script and style, the programs'
-# scripts and WebAssembly, and the data. The version is a digest of all of them, and every
-# file the pages load is named with it; files of an earlier build are removed.
+# Puts the site together (cmake -P): the pages, the site's scripts and styles, the
+# programs' scripts and WebAssembly, the data, the web app's manifest and icons, and the
+# service worker that keeps them all for use offline. The version is a digest of all of
+# them, and every file the pages load is named with it; files of an earlier build are
+# removed. The service worker keeps its own name, so that a browser finds the new build.
 #   -DSITE=folder -DSOURCE=web/ -DNATIVE=native build -DPROGRAMS=the programs' .js files
 set(PAGES index.html play.html)
-set(SCRIPTS site touch)
+set(SCRIPTS site touch offline share watch)
 set(STYLES site touch)
+set(APP manifest.webmanifest)
+set(ICONS icon-192.png icon-512.png icon-maskable-512.png)
 set(DATA ${NATIVE}/gamedata/GAMEDATA)
 foreach(slot 1 2 3 4 5 6)
   list(APPEND DATA ${NATIVE}/landscapes/landscp${slot})
@@ -24,7 +28,10 @@ foreach(program ${PROGRAMS})
   string(REGEX REPLACE "\\.js$" ".wasm" wasm "${program}")
   list(APPEND INPUTS ${program} ${wasm})
 endforeach()
-list(APPEND INPUTS ${DATA})
+list(APPEND INPUTS ${DATA} ${SOURCE}/${APP} ${SOURCE}/sw.js)
+foreach(icon ${ICONS})
+  list(APPEND INPUTS ${NATIVE}/webicons/${icon})
+endforeach()
 set(DIGESTS "")
 foreach(file ${INPUTS})
   file(SHA256 ${file} digest)
@@ -61,4 +68,30 @@ foreach(file ${DATA})
   get_filename_component(name ${file} NAME)
   configure_file(${file} ${SITE}/data/${name} COPYONLY)
 endforeach()
+configure_file(${SOURCE}/${APP} ${SITE}/${APP} COPYONLY)
+foreach(icon ${ICONS})
+  configure_file(${NATIVE}/webicons/${icon} ${SITE}/${icon} COPYONLY)
+endforeach()
+
+# Every file of this build, for the service worker to keep: the folder itself too, which
+# the server answers with index.html.
+set(ORB_KEPT "'./'")
+foreach(name ${PAGES} ${APP} ${ICONS})
+  string(APPEND ORB_KEPT ",\n  '${name}'")
+endforeach()
+foreach(name ${SCRIPTS})
+  string(APPEND ORB_KEPT ",\n  '${name}.${ORB_VERSION}.js'")
+endforeach()
+foreach(name ${STYLES})
+  string(APPEND ORB_KEPT ",\n  '${name}.${ORB_VERSION}.css'")
+endforeach()
+foreach(program ${PROGRAMS})
+  get_filename_component(name ${program} NAME_WE)
+  string(APPEND ORB_KEPT ",\n  '${name}.${ORB_VERSION}.js',\n  '${name}.${ORB_VERSION}.wasm'")
+endforeach()
+foreach(file ${DATA})
+  get_filename_component(name ${file} NAME)
+  string(APPEND ORB_KEPT ",\n  'data/${name}'")
+endforeach()
+configure_file(${SOURCE}/sw.js ${SITE}/sw.js @ONLY)
 message(STATUS "The site's version is ${ORB_VERSION}")

@@ -481,6 +481,8 @@ const ORB = (() => {
   //   collect: paths read back as text once it has ended
   //   canvas, speaker: where it shows and sounds
   //   started(module): called once it runs
+  //   watching: the run plays a recording for the player to watch; the player's keys,
+  //     buttons and pads go nowhere, and the page may hold it paused (orbWatchPaused)
   //   fullScreen(): switches the page between full screen and not (F11, Alt+Enter)
   //   paused(paused): the program has paused (the picture lost the keyboard), or goes on
   //   saved(name): the storage has a saved file
@@ -525,6 +527,8 @@ const ORB = (() => {
         heard: options.speaker ? () => options.speaker.heard : null,
         locateFile,
         orbFullScreen: options.fullScreen || null,
+        // A recorded game played for the player to watch: the player's input goes nowhere.
+        orbWatching: !!options.watching,
         orbPausedChanged(paused) {
           if (options.speaker) options.speaker.pause(paused);
           if (options.paused) options.paused(paused);

@@ -333,17 +333,6 @@ const ORB_TOUCH = (() => {
       if (event.key === 'Unidentified' || event.keyCode === 229) return;  // an on-screen one
       showPad(false);
     }, true);
-    // The bar may grow a line when its text changes; the picture and buttons fit again.
-    const bar = document.getElementById('bar');
-    if (bar && window.ResizeObserver) {
-      let barHeight = bar.offsetHeight;
-      new ResizeObserver(() => {
-        if (bar.offsetHeight === barHeight) return;
-        barHeight = bar.offsetHeight;
-        if (shown) layout();
-      }).observe(bar);
-    }
-
     // What is typed on the device's keyboard goes to the program key by key.
     typing.addEventListener('keydown', (event) => {
       if (event.key === 'Unidentified' || event.keyCode === 229) return;  // comes as input

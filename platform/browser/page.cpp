@@ -18,6 +18,7 @@
 
 #include "platform/browser/keys.h"
 #include "platform/browser/page_controls.h"
+#include "platform/browser/page_gamepads.h"
 #include "platform/frontend/paced_frontend.h"
 #include "platform/frontend/painter.h"
 #include "platform/frontend/runner.h"
@@ -47,6 +48,10 @@ EM_JS(int, page_has_keyboard, (), { return Module.orbHasKeyboard() ? 1 : 0; });
 EM_JS(void, page_paused, (int paused), { Module.orbPaused(paused != 0); });
 // Whether the player is leaving the page since the last look (once).
 EM_JS(int, page_take_leave, (), { return Module.orbTakeLeave() ? 1 : 0; });
+// Whether the run plays a recorded game for the player to watch (the page's own keys,
+// buttons and pads then do nothing), and whether the page holds that game paused.
+EM_JS(int, page_watching, (), { return Module.orbWatching ? 1 : 0; });
+EM_JS(int, page_watch_paused, (), { return Module.orbWatchPaused ? 1 : 0; });
 // The program goes on after it was told of the leave: it holds work it cannot save.
 EM_JS(void, page_leave_refused, (), { Module.orbLeaveRefused(); });
 // Whether the page knows already that a save of the file cannot be taken (another tab
@@ -82,7 +87,8 @@ constexpr int64_t LEAVE_RUN_MS = 1000;
 // events: a frame wait is one rest, and a program waiting for a key wakes only for the
 // text cursor's blink, its clock at most this far ahead of the real one.
 constexpr int64_t BROWSER_POLL_LEAD_NS = 250'000'000;
-inline const std::vector<std::string> PAGE_PAUSED_LINES = {"PAUSED", "Click the picture to play on"};
+inline const std::vector<std::string> PAGE_PAUSED_LINES = {"PAUSED",
+                                                           "Click the picture to play on"};
 
 // The canvas's pixels hold their bytes in the order red, green, blue, alpha.
 uint32_t canvas_colour(uint32_t rgb) {
@@ -100,6 +106,7 @@ class BrowserScreen final : public PacedFrontend, PageControls {
 
   private:
     void control_action(Action action, bool down) override {
+        if (watching_) return;
         back_on_picture();
         action_changed(action, down);
     }
@@ -117,8 +124,11 @@ class BrowserScreen final : public PacedFrontend, PageControls {
     // The page sounds once the player has pressed a key or clicked, as browsers allow.
     bool heard() const override { return page_heard() != 0; }
     // The key events come between the program's looks, while it sleeps; a look asks
-    // whether the player is leaving, and whether the picture still has the keyboard.
+    // whether the player is leaving, whether the picture still has the keyboard, and how
+    // the game controllers stand.
     void take_events(Machine& machine) override;
+    void events_taken(Machine& machine) override;
+    void hold_watched_game(Machine& machine);
     void toggle_full_screen() override;
     void rest(Machine& machine, int64_t ns) override;
     int64_t poll_lead_ns() const override { return BROWSER_POLL_LEAD_NS; }
@@ -129,8 +139,13 @@ class BrowserScreen final : public PacedFrontend, PageControls {
 
     Painter painter_{surface_colours(canvas_colour)};
     std::vector<uint32_t> pixels_ = std::vector<uint32_t>(SCREEN_PIXELS);
-    bool whole_ = true;          // the canvas holds nothing yet
-    bool said_paused_ = false;   // the page's words say the program is paused
+    bool whole_ = true;         // the canvas holds nothing yet
+    bool said_paused_ = false;  // the page's words say the program is paused
+    PageGamepads gamepads_;
+    // A recorded game is watched: only the recording plays, and the page pauses it.
+    const bool watching_ = page_watching() != 0;
+    bool speaker_on_ = false;
+    uint16_t speaker_divisor_ = 0;
 
     // The player is leaving: the program runs on without resting, its rests counted here
     // and added to the real clock as if they had been slept.
@@ -163,6 +178,7 @@ BrowserScreen::~BrowserScreen() {
 // own use of it (scrolling, find, reload...) from happening while the game has focus.
 EM_BOOL BrowserScreen::on_key_down(int, const EmscriptenKeyboardEvent* event, void* self) {
     auto* screen = static_cast<BrowserScreen*>(self);
+    if (screen->watching_) return EM_TRUE;
     screen->back_on_picture();
     KeyPress press;
     press.code = event->code;
@@ -178,6 +194,7 @@ EM_BOOL BrowserScreen::on_key_down(int, const EmscriptenKeyboardEvent* event, vo
 }
 
 EM_BOOL BrowserScreen::on_key_up(int, const EmscriptenKeyboardEvent* event, void* self) {
+    if (static_cast<BrowserScreen*>(self)->watching_) return EM_TRUE;
     static_cast<BrowserScreen*>(self)->key_released(event->code);
     return EM_TRUE;
 }
@@ -216,6 +233,7 @@ void BrowserScreen::take_events(Machine&) {
         left_ms_ = 0;
         throw WindowClosed{};
     }
+    if (watching_) return;
     // As the window does when it loses the focus: keys let go meanwhile never report it,
     // and the game stops where it stands (until it has the keyboard again). A program that
     // is being left runs on to its close.
@@ -226,11 +244,35 @@ void BrowserScreen::take_events(Machine&) {
     } else if (paused_ && has_keyboard) {
         paused_ = false;
     }
+    for (const PadChange& change : gamepads_.sample(real_ns())) pad_changed(change);
+}
+
+void BrowserScreen::events_taken(Machine& machine) {
+    if (watching_ && page_watch_paused() != 0) hold_watched_game(machine);
+}
+
+// The watched game paused: the program stays inside this wait, so its clock stands still
+// and the speaker is quiet, until the page lets it go on (or the player leaves).
+void BrowserScreen::hold_watched_game(Machine& machine) {
+    page_speaker(false, 0);
+    while (page_watch_paused() != 0) {
+        if (page_take_leave() != 0) {
+            leaving_ = true;
+            left_ms_ = 0;
+            throw WindowClosed{};
+        }
+        show(machine);
+        page_rest(static_cast<int>(REDRAW_INTERVAL_NS / 1'000'000));
+    }
+    sound(speaker_on_, speaker_divisor_);
+    // The game goes on from the same tick, paced afresh from now.
+    restart_pacing();
 }
 
 // A key of the page's touch buttons or of the device's on-screen keyboard, pressed as the
 // keyboard's keys are.
 void BrowserScreen::control_key(std::string_view code, std::string_view key, bool down) {
+    if (watching_) return;
     back_on_picture();
     if (!down) {
         key_released(code);
@@ -245,6 +287,8 @@ void BrowserScreen::control_key(std::string_view code, std::string_view key, boo
 }
 
 void BrowserScreen::sound(bool on, uint16_t divisor) {
+    speaker_on_ = on;
+    speaker_divisor_ = divisor;
     page_speaker(on, static_cast<double>(TIMER_HZ) / (divisor == 0 ? 65536 : divisor));
 }
 
@@ -267,6 +311,9 @@ void BrowserScreen::draw(const Machine& machine, bool cursor_on, const Overlay& 
 }
 
 void BrowserScreen::rest(Machine&, int64_t ns) {
+    // The browser tells of a pad's buttons only when asked, so while a pad is followed the
+    // program looks often enough for a short press.
+    if (gamepads_.watching()) ns = std::min(ns, PageGamepads::SAMPLE_INTERVAL_NS);
     int64_t ms = std::max<int64_t>(ns / 1'000'000, 1);
     if (leaving_) {
         if (left_ms_ < LEAVE_RUN_MS) {

@@ -1,7 +1,9 @@
-// The page on phones and tablets: Chromium emulating touch screens without a keyboard,
-// played by touch alone (real touch events through the DevTools protocol, several fingers
-// at once), the buttons laid out in portrait and landscape, and the landscapes page on a
-// narrow phone. Screenshots of each layout are left in ORB_WEB_OUT to look at.
+// The page on phones, tablets and game controllers: Chromium emulating touch screens
+// without a keyboard, played by touch alone (real touch events through the DevTools
+// protocol, several fingers at once), the buttons laid out in portrait and landscape, the
+// landscapes page on a narrow phone, and a standard gamepad (the browser's Gamepad API
+// given a pad of the test's own) plugged in and pulled out. Screenshots of each layout are
+// left in ORB_WEB_OUT to look at.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
@@ -275,6 +277,110 @@ test('the landscapes page fits a 360 pixel wide phone', async () => {
     });
     assert.deepEqual(faults, []);
     await page.screenshot({ path: outPath('landscapes-360.png'), fullPage: true });
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+// A standard gamepad of the test's own behind the browser's Gamepad API: the page sees it
+// in navigator.getGamepads() once it is plugged in, with a connected event, as a real pad
+// that has been touched.
+function mockGamepad() {
+  const pad = {
+    id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
+    timestamp: 0, axes: [0, 0, 0, 0],
+    buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+  };
+  let plugged = false;
+  Object.defineProperty(Navigator.prototype, 'getGamepads', {
+    configurable: true,
+    value: () => [plugged ? pad : null, null, null, null],
+  });
+  const announce = (type) => {
+    const event = new Event(type);
+    event.gamepad = pad;
+    window.dispatchEvent(event);
+  };
+  window.testPad = {
+    plug(on) {
+      plugged = on;
+      pad.connected = on;
+      announce(on ? 'gamepadconnected' : 'gamepaddisconnected');
+    },
+    button(index, value) {
+      pad.buttons[index] = { pressed: value > 0.5, touched: value > 0, value };
+      pad.timestamp += 1;
+    },
+    axis(index, value) {
+      pad.axes[index] = value;
+      pad.timestamp += 1;
+    },
+  };
+}
+
+const PAD = { A: 0, B: 1, RT: 7, BACK: 8, LEFT: 14 };
+
+test('a standard gamepad starts and flies a game, and can be pulled out mid-flight', async () => {
+  const { context, page } = await openBrowser();
+  try {
+    await context.addInitScript(mockGamepad);
+    await page.goto(`${server.origin}/play.html?program=orbiment&run=0`);
+    await page.waitForSelector('body[data-state="ready"]');
+    await startRun(page, {
+      args: ['--data', '/play', '--record', '/tmp/pad.txt', '--dump-state', '/tmp/state.txt'],
+      collect: ['/tmp/pad.txt', '/tmp/state.txt'],
+    });
+    await waitForScreen(page, 'text');
+    const pad = (call) => page.evaluate(call);
+    const press = async (button, ms = 100) => {
+      await pad(`testPad.button(${button}, 1)`);
+      await page.waitForTimeout(ms);
+      await pad(`testPad.button(${button}, 0)`);
+      await page.waitForTimeout(100);
+    };
+    // The picture has the keyboard, as after the click that opened the page; else the
+    // game waits, paused, as the window does without the focus.
+    await page.focus('#screen');
+    // Plugged in on the menu: A starts.
+    await pad('testPad.plug(true)');
+    await press(PAD.A);
+    await waitForScreen(page, 'graphics');
+    // The right trigger thrusts, the pad's left turns, B bombs.
+    await pad(`testPad.button(${PAD.RT}, 0.9)`);
+    await page.waitForTimeout(400);
+    await press(PAD.LEFT, 150);
+    await pad(`testPad.button(${PAD.RT}, 0)`);
+    await press(PAD.B);
+    // A held for thrust, and the pad pulled out while it is held: the thrust stops.
+    await pad(`testPad.button(${PAD.A}, 1)`);
+    await page.waitForTimeout(300);
+    await pad('testPad.plug(false)');
+    await page.waitForTimeout(300);
+    // Plugged in again, it plays on: Back ends the game, and Back on the report card the
+    // program.
+    await pad(`testPad.button(${PAD.A}, 0)`);
+    await pad('testPad.plug(true)');
+    await press(PAD.BACK);
+    await waitForScreen(page, 'text');
+    const result = await waitFor('the program to end', async () => {
+      const done = await page.evaluate(() => window.orbResult);
+      if (!done) await press(PAD.BACK);
+      return done;
+    }, 30000);
+    assert.equal(result.status, 0);
+    const recording = result.files['/tmp/pad.txt'];
+    const lines = recording.split('\n').map((l) => l.trim());
+    for (const line of ['key 0x0D', 'hold RALT', 'hold LCTRL', 'release LCTRL', 'hold RCTRL',
+                        'release RALT', 'key q']) {
+      assert.ok(lines.includes(line), `the recording has ${line}:\n${recording}`);
+    }
+    // Two thrusts: the trigger's, and A's, let go when the pad was pulled out.
+    assert.equal(lines.filter((l) => l === 'hold RALT').length, 2, recording);
+    assert.equal(lines.filter((l) => l === 'release RALT').length, 2, recording);
+    const native = runNative('orbiment', recording);
+    assert.equal(native.status, 0, native.stderr);
+    assert.equal(result.files['/tmp/state.txt'], native.state);
     assert.deepEqual(page.errors, []);
   } finally {
     await context.close();

@@ -40,12 +40,14 @@ export function removeTempDirs() {
   for (const dir of tempDirs.splice(0)) fs.rmSync(dir, { recursive: true, force: true });
 }
 
-// A static server of `dir` on a port of its own. Resolves to { origin, stop() }.
-export async function startServer(dir = SITE) {
+// A static server of `dir` on a port of its own (or the one given). Resolves to
+// { origin, stop() }. Its request log is thrown away: a pipe nobody reads fills up after
+// a few hundred requests and the server then stops answering.
+export async function startServer(dir = SITE, port = 0) {
   assert.ok(fs.existsSync(path.join(dir, 'play.html')), `no site in ${dir}: run make web`);
   fs.mkdirSync(OUT, { recursive: true });
-  const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
-                                   '--directory', dir], { stdio: ['ignore', 'pipe', 'pipe'] });
+  const server = spawn('python3', ['-u', '-m', 'http.server', String(port), '--bind', '127.0.0.1',
+                                   '--directory', dir], { stdio: ['ignore', 'pipe', 'ignore'] });
   const origin = await new Promise((resolve, reject) => {
     let seen = '';
     const timer = setTimeout(() => reject(new Error('the server did not start')), 10000);
@@ -63,7 +65,7 @@ export async function startServer(dir = SITE) {
     origin,
     stop() {
       return new Promise((resolve) => {
-        if (server.exitCode !== null) return resolve();
+        if (server.exitCode !== null || server.signalCode !== null) return resolve();
         server.on('exit', () => resolve());
         server.kill();
       });
@@ -139,8 +141,9 @@ export async function waitForScreen(page, kind, timeoutMs = 20000) {
 }
 
 // The native program run headless in a folder holding the site's data, with some files
-// replaced. Returns its status, state dump and screen dump.
-export function runNative(program, script, replaced = {}) {
+// replaced. Returns its status, state dump and screen dump, and with `record` the
+// recording it wrote (--record).
+export function runNative(program, script, replaced = {}, { record = false } = {}) {
   const dir = tempDir('orb-native-');
   const data = path.join(dir, 'data');
   fs.mkdirSync(data);
@@ -153,13 +156,14 @@ export function runNative(program, script, replaced = {}) {
   const result = spawnSync(binary, [
     '--headless', '--data', data, '--input', path.join(dir, 'input.txt'),
     '--dump-state', path.join(dir, 'state.txt'), '--dump-screen', path.join(dir, 'screen'),
-  ]);
+  ].concat(record ? ['--record', path.join(dir, 'recording.txt')] : []));
   return {
     status: result.status,
     stderr: result.stderr.toString(),
     state: fs.existsSync(path.join(dir, 'state.txt'))
       ? fs.readFileSync(path.join(dir, 'state.txt'), 'utf8') : '',
     screen: fs.existsSync(path.join(dir, 'screen')) ? fs.readFileSync(path.join(dir, 'screen')) : null,
+    recording: record ? fs.readFileSync(path.join(dir, 'recording.txt'), 'utf8') : null,
   };
 }
 

@@ -12,7 +12,9 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
-import { canvasPixels, runResult, startRun, waitFor, waitForScreen } from './support.mjs';
+import {
+  canvasPixels, runResult, startRun, startServer, waitFor, waitForScreen,
+} from './support.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const SITE = path.resolve(here, process.env.ORB_SITE || '../../build-web/site');
@@ -44,27 +46,12 @@ function tempDir(prefix) {
 }
 
 before(async () => {
-  assert.ok(fs.existsSync(path.join(SITE, 'play.html')), `no site in ${SITE}: run make web`);
-  fs.mkdirSync(OUT, { recursive: true });
-  server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
-                             '--directory', SITE], { stdio: ['ignore', 'pipe', 'pipe'] });
-  origin = await new Promise((resolve, reject) => {
-    let seen = '';
-    const timer = setTimeout(() => reject(new Error('the server did not start')), 10000);
-    server.stdout.on('data', (chunk) => {
-      seen += chunk;
-      const match = /port (\d+)/.exec(seen);
-      if (match) {
-        clearTimeout(timer);
-        resolve(`http://127.0.0.1:${match[1]}`);
-      }
-    });
-    server.on('exit', () => reject(new Error('the server ended: ' + seen)));
-  });
+  server = await startServer(SITE);
+  origin = server.origin;
 });
 
 after(() => {
-  if (server) server.kill();
+  if (server) server.stop();
   for (const dir of tempDirs) fs.rmSync(dir, { recursive: true, force: true });
 });
 
@@ -788,10 +775,17 @@ test('opened from disk, the pages say to serve the folder over http', async () =
 
 test("the page's files carry the build's version, and its key list the keys every " +
      'keyboard has', async () => {
-  const names = fs.readdirSync(SITE).filter((name) => /\.(js|wasm|css)$/.test(name));
+  // The service worker keeps one name, as a browser finds its worker by its address; it
+  // names the build's version and every versioned file itself.
+  const names = fs.readdirSync(SITE).filter((name) => /\.(js|wasm|css)$/.test(name) &&
+                                                     name !== 'sw.js');
   const versions = new Set(names.map((name) => (/^[\w-]+\.([0-9a-f]{12})\.\w+$/.exec(name) || [])[1]));
   assert.equal(versions.size, 1, names.join(' '));
   assert.ok(!versions.has(undefined), names.join(' '));
+  const worker = fs.readFileSync(path.join(SITE, 'sw.js'), 'utf8');
+  const [version] = versions;
+  assert.ok(worker.includes(`const VERSION = '${version}';`), 'the worker names the version');
+  for (const name of names) assert.ok(worker.includes(`'${name}'`), `the worker keeps ${name}`);
   const { context, page } = await openBrowser();
   try {
     await openLandscapes(page);
