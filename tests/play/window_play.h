@@ -26,7 +26,9 @@ class InTheWindow : public test_support::XWindowTest {
         return env;
     }
 
-    bool find_window() { return XWindowTest::find_window("orbiment"); }
+    bool find_window(const std::string& title = "orbiment") {
+        return XWindowTest::find_window(title);
+    }
     std::optional<Picture> screenshot() { return XWindowTest::screenshot("shot"); }
 };
 

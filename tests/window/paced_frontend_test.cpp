@@ -154,7 +154,7 @@ class FakeFrontend final : public PacedFrontend {
     void rest(Machine&, int64_t ns) override {
         ++rests;
         int64_t until = now + ns;
-        const bool woken_by_key = key_at_ns > now && key_at_ns < until;
+        const bool woken_by_key = key_at_ns > now && key_at_ns <= until;
         if (woken_by_key) until = key_at_ns;
         slept_ns += until - now;
         now = until;
@@ -174,6 +174,7 @@ constexpr int64_t FRAME_NS = static_cast<int64_t>(FRAME_TICKS) * NS_PER_SECOND /
 
 TEST(PacedFrontend, FrameWaitsSleepUntilTheTickIsDue) {
     Machine machine;
+    machine.set_mode(VideoMode::Graphics);  // in flight: no text cursor blinking meanwhile
     FakeFrontend frontend;
     const int64_t start = frontend.now;
     frontend.frame_end(machine, 0);  // the first wait sets the clock going
@@ -238,31 +239,31 @@ TEST(PacedFrontend, LongRestsEndAtTheBlinkARepeatOrAKey) {
     }
     {
         Machine machine;
-        machine.set_mode(VideoMode::Graphics);  // no cursor, a key repeating
+        machine.set_mode(VideoMode::Graphics);  // no cursor, a key repeating (not one of play's)
         FakeFrontend frontend;
         frontend.lead_ns = 250 * MS;
         frontend.keyboard_repeat(0, 0);  // 250 ms, then 30 a second
         frontend.key_poll(machine, 0);
         const int64_t pressed = frontend.now;
-        frontend.press("KeyS");
+        frontend.press("KeyZ");
         frontend.key_poll(machine, 1'000 * ticks_per_ms);  // the press ends this wait
         EXPECT_EQ(frontend.rests, 0);
-        EXPECT_EQ(typed(machine), Bytes{'s'});
+        EXPECT_EQ(typed(machine), Bytes{'z'});
         // A wait far ahead: the rests end as the repeats fall due, and the first repeat
         // ends the wait.
         frontend.key_poll(machine, 2'000 * ticks_per_ms);
         ASSERT_FALSE(frontend.woken.empty());
         EXPECT_GE(frontend.woken.back() - pressed, 250 * MS);
         EXPECT_LT(frontend.woken.back() - pressed, 251 * MS);
-        EXPECT_EQ(typed(machine), Bytes{'s'});
+        EXPECT_EQ(typed(machine), Bytes{'z'});
         frontend.woken.clear();
         frontend.key_poll(machine, 3'000 * ticks_per_ms);
         ASSERT_FALSE(frontend.woken.empty());
         EXPECT_GE(frontend.woken.back() - pressed, 283 * MS);
         EXPECT_LT(frontend.woken.back() - pressed, 285 * MS);
-        EXPECT_EQ(typed(machine), Bytes{'s'});
+        EXPECT_EQ(typed(machine), Bytes{'z'});
         // Let go, a key comes during a long wait: the wait ends then.
-        frontend.key_released("KeyS");
+        frontend.key_released("KeyZ");
         frontend.rests = 0;
         const int64_t before = frontend.now;
         frontend.key_code = "KeyA";
