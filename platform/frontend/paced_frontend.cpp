@@ -237,8 +237,7 @@ void PacedFrontend::hold(Machine& machine) {
         holding(false);
         throw;
     }
-    typed_.clear();
-    repeat_.stop();
+    // What the key or touch that ended the hold typed goes to the program.
     holding(false);
     show(machine);
     // Play goes on from the same tick, paced afresh from now.
