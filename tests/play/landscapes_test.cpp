@@ -34,14 +34,14 @@ struct Character {
 constexpr Character CHARACTERS[SLOTS] = {
     // valley: small, gentle, a few silos and guns
     {200, 400, 3, 5, 1, 3, 200, 24, 0, 0},
-    // canyons: deep gorges with steep walls
-    {300, 700, 4, 8, 4, 12, 600, -1, 50, 0},
     // mountains: high peaks
     {500, 1200, 4, 8, 4, 12, 1800, -1, 40, 0},
-    // caverns: sheer walls, deep down
-    {300, 800, 6, 12, 6, 16, 1500, -1, 200, 0},
+    // canyons: deep gorges with steep walls
+    {300, 700, 4, 8, 4, 12, 600, -1, 50, 0},
     // the long plain: wide and level, many guns
     {1200, 2000, 8, 14, 30, 80, 0, 40, 0, 0},
+    // caverns: sheer walls, deep down
+    {300, 800, 6, 12, 6, 16, 1500, -1, 200, 0},
     // the gauntlet: near every limit
     {2200, common::LAST_OPEN_COLUMN, 12, 20, 40, 120, 5000, -1, 0, 40000},
 };

@@ -24,10 +24,10 @@ constexpr int POOL_TARGET_HIGH = 41300;  // ... and not past here (full at 41,49
 
 constexpr std::array<Design, 6> DESIGNS{{
     {"valley", "Quiet Valley - gentle hills, four silos and two guns. Learn to land here."},
-    {"canyons", "Red Canyons - deep gorges between flat mesas. Guns watch from the ledges."},
     {"mountains", "The Range - craggy peaks, a silo on a summit, guns on the shoulders."},
-    {"caverns", "The Caverns - sheer shafts drop to silos far below. Mind the walls."},
+    {"canyons", "Red Canyons - deep gorges between flat mesas. Guns watch from the ledges."},
     {"plain", "The Long Plain - open country, ten silos and a gun on every rise."},
+    {"caverns", "The Caverns - sheer shafts drop to silos far below. Mind the walls."},
     {"gauntlet", "The Gauntlet - vast, towering and crowded. For pilots who have seen it all."},
 }};
 
@@ -419,16 +419,16 @@ void draw_landscape(int slot, editor::Editor& editor) {
             quiet_valley(p);
             break;
         case 1:
-            red_canyons(p);
-            break;
-        case 2:
             the_range(p);
             break;
+        case 2:
+            red_canyons(p);
+            break;
         case 3:
-            the_caverns(p);
+            long_plain(p);
             break;
         case 4:
-            long_plain(p);
+            the_caverns(p);
             break;
         default:
             the_gauntlet(p, editor);
