@@ -61,6 +61,7 @@ class Pads {
     // A controller event as a change of the pads; nothing for any other event, and for
     // one that only opens a controller.
     std::optional<PadChange> handle(const SDL_Event& event);
+    bool any_open() const { return !open_.empty(); }
 
   private:
     std::map<SDL_JoystickID, SDL_GameController*> open_;

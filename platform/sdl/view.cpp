@@ -1,6 +1,7 @@
 #include "platform/sdl/view.h"
 
 #include <SDL_syswm.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <array>
@@ -138,6 +139,44 @@ void WindowView::report_settings() {
     settings.full_screen = full_screen_;
     settings.scale = std::max(1, fit_layout(windowed_w_, windowed_h_).whole_scale());
     changed_(settings);
+}
+
+bool WindowView::events_may_wait() const {
+#if defined(ORB_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window_ || !SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return true;
+    }
+    Display* display = info.info.x11.display;
+    // Events Xlib has read already, or bytes waiting on the connection.
+    if (XEventsQueued(display, QueuedAlready) > 0) return true;
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    return poll(&connection, 1, 0) != 0;
+#else
+    return true;
+#endif
+}
+
+bool WindowView::wait_for_events(int ms) const {
+#if defined(ORB_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window_ || !SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return false;
+    }
+    Display* display = info.info.x11.display;
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || XEventsQueued(display, QueuedAlready) > 0) {
+        return true;
+    }
+    XFlush(display);
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    poll(&connection, 1, ms);
+    return true;
+#else
+    (void)ms;
+    return false;
+#endif
 }
 
 void WindowView::pointer_moved(int64_t now_ns) {

@@ -42,6 +42,12 @@ class WindowView {
     void pointer_moved(int64_t now_ns);
     void rest_pointer(int64_t now_ns);
     void show_pointer();
+    // Whether the window system may have something new for the program: always, unless
+    // the X connection shows that nothing has come since the last look.
+    bool events_may_wait() const;
+    // Waits up to `ms` for the X connection to bring something (or a signal), unless SDL
+    // or Xlib hold an event already; false where there is no X connection to wait on.
+    bool wait_for_events(int ms) const;
 
     // Writes what the window shows into the current folder; says so in one line.
     void screenshot(std::string_view stem);

@@ -49,7 +49,9 @@ class QuietStderr {
 };
 
 constexpr int AUDIO_RATE = 48000;
-constexpr int AUDIO_SAMPLES = 512;  // about 11 ms a buffer
+constexpr int AUDIO_SAMPLES = 512;                // about 11 ms a buffer
+constexpr int64_t AUDIO_REST_NS = 3'000'000'000;  // a silent device is closed after this
+constexpr int64_t FULL_LOOK_NS = 250'000'000;     // SDL's whole look at least this often
 
 int64_t steady_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -95,7 +97,7 @@ class SdlWindow final : public PacedFrontend {
     int64_t real_ns() const override { return steady_ns(); }
     void draw(const Machine& machine, bool cursor_on, const Overlay& overlay) override;
     void sound(bool on, uint16_t divisor) override;
-    bool heard() const override { return audio_ != 0 && volume_ > 0; }
+    bool heard() const override { return audio_found_ && volume_ > 0; }
     void holding(bool still) override;
     void redrawn(int64_t now_ns) override { view_.rest_pointer(now_ns); }
     void take_events(Machine& machine) override;
@@ -113,12 +115,20 @@ class SdlWindow final : public PacedFrontend {
     std::string name_;
     WindowView view_;
     SDL_AudioDeviceID audio_ = 0;
+    // The sound device was there at the start. It is closed while the speaker is long
+    // silent (its thread would wake a hundred times a second for nothing) and opened
+    // again for the next sound.
+    bool audio_found_ = false;
+    bool speaker_on_ = false;
+    int64_t silent_since_ns_ = 0;
     std::unique_ptr<SquareWave> wave_;
+    int wave_rate_ = 0;
 
     // Game controllers, from the player's settings.
     Pads pads_;
     std::unique_ptr<VirtualPad> virtual_pad_;
     int volume_ = DEFAULT_VOLUME;
+    int64_t full_look_ns_ = 0;  // when SDL last looked at everything
 };
 
 SdlWindow::~SdlWindow() {
@@ -151,6 +161,8 @@ void SdlWindow::open_audio() {
         const QuietStderr quiet;
         open_audio_device();
     }
+    audio_found_ = audio_ != 0;
+    silent_since_ns_ = real_ns();
     if (!audio_) std::cerr << "no sound device: playing without sound\n";
 }
 
@@ -164,14 +176,13 @@ void SdlWindow::open_audio_device() {
     want.callback = &SdlWindow::audio_callback;
     want.userdata = this;
     SDL_AudioSpec have{};
-    // The wave is made before the device starts calling back.
-    wave_ = std::make_unique<SquareWave>(AUDIO_RATE);
     audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (!audio_) {
-        wave_.reset();
-        return;
+    if (!audio_) return;
+    // A device opens paused: the wave is made before it starts calling back.
+    if (!wave_ || have.freq != wave_rate_) {
+        wave_ = std::make_unique<SquareWave>(have.freq);
+        wave_rate_ = have.freq;
     }
-    if (have.freq != AUDIO_RATE) wave_ = std::make_unique<SquareWave>(have.freq);
     wave_->set_volume(volume_ / 100.0);
     SDL_PauseAudioDevice(audio_, 0);
 }
@@ -183,7 +194,14 @@ void SdlWindow::audio_callback(void* self, Uint8* stream, int len) {
 }
 
 void SdlWindow::sound(bool on, uint16_t divisor) {
-    if (!audio_) return;
+    if (!audio_found_) return;
+    speaker_on_ = on;
+    if (!on) silent_since_ns_ = real_ns();
+    if (!audio_) {
+        if (!on) return;
+        open_audio_device();
+        if (!audio_) return;
+    }
     SDL_LockAudioDevice(audio_);
     wave_->set(on, divisor);
     SDL_UnlockAudioDevice(audio_);
@@ -257,9 +275,20 @@ void SdlWindow::window_event(const SDL_WindowEvent& event) {
 
 void SdlWindow::take_events(Machine& machine) {
     if (virtual_pad_) virtual_pad_->play(machine.now());
+    if (audio_ && !speaker_on_ && real_ns() - silent_since_ns_ >= AUDIO_REST_NS) {
+        SDL_CloseAudioDevice(audio_);
+        audio_ = 0;
+    }
     // One look at the window system, then what it queued (SDL_PollEvent would look again
-    // for every event).
-    SDL_PumpEvents();
+    // for every event). SDL's look asks the X connection several times over; where it has
+    // nothing new (one question) and no controller is open, a look now and then is enough
+    // for what comes otherwise (a controller plugged in).
+    const int64_t now = real_ns();
+    if (virtual_pad_ || pads_.any_open() || now - full_look_ns_ >= FULL_LOOK_NS ||
+        view_.events_may_wait()) {
+        SDL_PumpEvents();
+        full_look_ns_ = now;
+    }
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         handle(event);
@@ -280,6 +309,9 @@ void SdlWindow::rest(Machine& machine, int64_t ns) {
     // SDL waits on the window system's connection, so a key or a window event ends the
     // sleep at once; nothing wakes it otherwise.
     const int ms = static_cast<int>(std::clamp<int64_t>(ns / 1'000'000, 1, INT32_MAX));
+    // Without a controller to follow, the wait is on the X connection alone; the next
+    // look takes what woke it.
+    if (!virtual_pad_ && !pads_.any_open() && view_.wait_for_events(ms)) return;
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, ms)) handle(event);
     (void)machine;
