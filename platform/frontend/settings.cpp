@@ -53,7 +53,10 @@ std::vector<std::string_view> words(std::string_view s) {
 template <typename List, typename Name>
 std::string join(const List& items, Name name) {
     std::string out;
-    for (const auto& item : items) out += (out.empty() ? "" : " ") + std::string(name(item));
+    for (const auto& item : items) {
+        if (!out.empty()) out += ' ';
+        out += name(item);
+    }
     return out.empty() ? "none" : out;
 }
 
