@@ -24,14 +24,24 @@ constexpr int ICON_SIZE = 64;
 constexpr int TITLE_BAR = 40;
 constexpr int64_t POINTER_REST_NS = 1'000'000'000;  // a still pointer hides after this
 
+#if defined(ORB_X11)
+// The X connection the window is on; none where SDL drives another window system.
+Display* x_display(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return nullptr;
+    }
+    return info.info.x11.display;
+}
+#endif
+
 // Whether a window manager runs on the window's X display. Without one nobody answers a
 // full-screen request, so the window covers the screen by itself instead.
 bool window_manager_present(SDL_Window* window) {
 #if defined(ORB_X11)
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
-    Display* display = info.info.x11.display;
+    Display* display = x_display(window);
+    if (!display) return true;
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
     if (check == None) return false;
     Atom type = None;
@@ -143,12 +153,8 @@ void WindowView::report_settings() {
 
 bool WindowView::events_may_wait() const {
 #if defined(ORB_X11)
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window_ || !SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) {
-        return true;
-    }
-    Display* display = info.info.x11.display;
+    Display* display = x_display(window_);
+    if (!display) return true;
     // Events Xlib has read already, or bytes waiting on the connection.
     if (XEventsQueued(display, QueuedAlready) > 0) return true;
     pollfd connection{ConnectionNumber(display), POLLIN, 0};
@@ -160,12 +166,8 @@ bool WindowView::events_may_wait() const {
 
 bool WindowView::wait_for_events(int ms) const {
 #if defined(ORB_X11)
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window_ || !SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) {
-        return false;
-    }
-    Display* display = info.info.x11.display;
+    Display* display = x_display(window_);
+    if (!display) return false;
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || XEventsQueued(display, QueuedAlready) > 0) {
         return true;
     }
