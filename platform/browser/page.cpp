@@ -42,6 +42,9 @@ EM_JS(void, page_full_screen, (), {
 // inside one of its own event handlers (leaving the page).
 EM_JS(void, page_rest, (int ms),
       { Asyncify.handleSleep(function(wake) { Module.orbRest(ms, wake); }); });
+// Whether the device's pointer is a finger (the touch buttons show from the start).
+EM_JS(int, page_touch_screen, (),
+      { return window.matchMedia && window.matchMedia('(pointer: coarse)').matches ? 1 : 0; });
 // Whether the picture has the keyboard: the canvas has the focus in a visible page.
 EM_JS(int, page_has_keyboard, (), { return Module.orbHasKeyboard() ? 1 : 0; });
 // The page's status line and sound follow the pause.
@@ -87,8 +90,10 @@ constexpr int64_t LEAVE_RUN_MS = 1000;
 // events: a frame wait is one rest, and a program waiting for a key wakes only for the
 // text cursor's blink, its clock at most this far ahead of the real one.
 constexpr int64_t BROWSER_POLL_LEAD_NS = 250'000'000;
+// The box's words for the device: a finger taps where a mouse clicks.
 inline const std::vector<std::string> PAGE_PAUSED_LINES = {"PAUSED",
                                                            "Click the picture to play on"};
+inline const std::vector<std::string> TOUCH_PAUSED_LINES = {"PAUSED", "Tap the picture to play on"};
 
 // The canvas's pixels hold their bytes in the order red, green, blue, alpha.
 uint32_t canvas_colour(uint32_t rgb) {
@@ -156,7 +161,7 @@ class BrowserScreen final : public PacedFrontend, PageControls {
 
 BrowserScreen::BrowserScreen(const Settings& player, bool held_keys) {
     use_controls(held_keys, player.bindings);
-    paused_lines_ = PAGE_PAUSED_LINES;
+    paused_lines_ = page_touch_screen() != 0 ? TOUCH_PAUSED_LINES : PAGE_PAUSED_LINES;
     emscripten_set_keydown_callback(CANVAS, this, EM_TRUE, &BrowserScreen::on_key_down);
     emscripten_set_keyup_callback(CANVAS, this, EM_TRUE, &BrowserScreen::on_key_up);
     emscripten_set_blur_callback(CANVAS, this, EM_TRUE, &BrowserScreen::on_blur);
