@@ -4,23 +4,14 @@
 // landscapes page on a narrow phone, and a standard gamepad (the browser's Gamepad API
 // given a pad of the test's own) plugged in and pulled out. Screenshots of each layout are
 // left in ORB_WEB_OUT to look at.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  PHONE, TABLET, openBrowser, outPath, removeTempDirs, runNative, runResult, startRun,
-  startServer, waitFor, waitForScreen,
+  PHONE, TABLET, openBrowser, outPath, runNative, runResult, serveSiteForTests, startRun,
+  waitFor, waitForScreen,
 } from './support.mjs';
 
-let server;
-
-before(async () => {
-  server = await startServer();
-});
-
-after(async () => {
-  if (server) await server.stop();
-  removeTempDirs();
-});
+const server = serveSiteForTests();
 
 // Fingers on the touch screen, each pressing where a touch button of the page is.
 class Fingers {

@@ -1,23 +1,14 @@
 // Landscapes passed by a link: made on one browser's landscapes page, opened in a fresh
 // profile, put into a slot only after asking before one is replaced; damaged links are
 // refused with their reason and keep nothing.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { SITE, openBrowser, outPath, removeTempDirs, startServer, waitFor } from './support.mjs';
+import { SITE, openBrowser, outPath, serveSiteForTests, waitFor } from './support.mjs';
 
-let server;
-
-before(async () => {
-  server = await startServer();
-});
-
-after(async () => {
-  if (server) await server.stop();
-  removeTempDirs();
-});
+const server = serveSiteForTests();
 
 const DEFAULTS = [1, 2, 3, 4, 5, 6].map(
     (slot) => fs.readFileSync(path.join(SITE, 'data', `landscp${slot}`)));

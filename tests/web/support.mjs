@@ -1,6 +1,7 @@
 // What the browser tests share: the site and the native build, a local static server, a
 // fresh Chromium with a profile of its own, the canvas read back, and the native programs
 // run headless beside the page.
+import { after, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -71,6 +72,22 @@ export async function startServer(dir = SITE, port = 0) {
       });
     },
   };
+}
+
+// What a test file shares: the site served for all its tests (`.origin`, set before the
+// first), stopped after the last, and the temporary folders removed.
+export function serveSiteForTests() {
+  const server = { origin: null };
+  let running = null;
+  before(async () => {
+    running = await startServer();
+    server.origin = running.origin;
+  });
+  after(async () => {
+    if (running) await running.stop();
+    removeTempDirs();
+  });
+  return server;
 }
 
 // A fresh browser with a profile of its own, so its storage starts empty. `device`

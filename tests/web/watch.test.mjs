@@ -3,24 +3,15 @@
 // player's keys doing nothing meanwhile), replayed natively headless to the same state,
 // and passed by a link to a fresh profile that watches it to the same state; a recording
 // made headless is watched in the page to the state the native replay ends in.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import {
-  canvasPixels, openBrowser, outPath, removeTempDirs, runNative, startServer, waitFor,
+  canvasPixels, openBrowser, outPath, runNative, serveSiteForTests, waitFor,
   waitForScreen,
 } from './support.mjs';
 
-let server;
-
-before(async () => {
-  server = await startServer();
-});
-
-after(async () => {
-  if (server) await server.stop();
-  removeTempDirs();
-});
+const server = serveSiteForTests();
 
 const FRAME_SECONDS = 32768 / 1193182;
 
@@ -70,6 +61,8 @@ test('a game played in the page is recorded, watched with a pause, replayed nati
     await page.keyboard.down('ArrowLeft');
     await page.waitForTimeout(300);
     await page.keyboard.up('ArrowLeft');
+    // A frame apart, so that the recording lets go of each on a line of its own.
+    await page.waitForTimeout(100);
     await page.keyboard.up('ArrowUp');
     await page.waitForTimeout(300);
     await page.keyboard.press('q');

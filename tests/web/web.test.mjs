@@ -3,23 +3,17 @@
 // headless beside it. What the page shows is checked against the native programs' own
 // screen dumps, and runs in the page end in the same state as native runs of the same
 // keys. Screenshots are left in ORB_WEB_OUT to look at.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import {
-  canvasPixels, runResult, startRun, startServer, waitFor, waitForScreen,
+  HEIGHT, OUT, SITE, WIDTH, canvasPixels, runNative, runResult, serveSiteForTests, startRun,
+  tempDir, waitFor, waitForScreen,
 } from './support.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const SITE = path.resolve(here, process.env.ORB_SITE || '../../build-web/site');
-const NATIVE = path.resolve(here, process.env.ORB_NATIVE || '../../build');
-const OUT = path.resolve(here, process.env.ORB_WEB_OUT || '../../build-web/test-output');
 const CHROMIUM = process.env.ORB_CHROMIUM || '/usr/bin/chromium';
 // Without these a headless Chromium on a closed network waits on its own services.
 const CHROMIUM_FLAGS = [
@@ -27,33 +21,13 @@ const CHROMIUM_FLAGS = [
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
 ];
 
-const WIDTH = 640;
-const HEIGHT = 480;
 const TEXT_TOP = 40;  // the black band above the 25 rows of 16-pixel cells
 const PALETTE = [
   0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
   0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
 ];
 
-let server;
-let origin;
-const tempDirs = [];
-
-function tempDir(prefix) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
-  tempDirs.push(dir);
-  return dir;
-}
-
-before(async () => {
-  server = await startServer(SITE);
-  origin = server.origin;
-});
-
-after(() => {
-  if (server) server.stop();
-  for (const dir of tempDirs) fs.rmSync(dir, { recursive: true, force: true });
-});
+const server = serveSiteForTests();
 
 // A fresh browser with a profile of its own, so its storage starts empty. options:
 // viewport, deviceScaleFactor, and init, a script run in every page before its own.
@@ -82,29 +56,6 @@ function watchErrors(page) {
 // Another tab of the same browser.
 async function newTab(context) {
   return watchErrors(await context.newPage());
-}
-
-// The native program run headless in a folder holding the site's data, with some files
-// replaced. Returns its status, state dump and screen dump.
-function runNative(program, script, replaced = {}) {
-  const dir = tempDir('orb-native-');
-  const data = path.join(dir, 'data');
-  fs.mkdirSync(data);
-  for (const name of fs.readdirSync(path.join(SITE, 'data'))) {
-    fs.copyFileSync(path.join(SITE, 'data', name), path.join(data, name));
-  }
-  for (const [name, bytes] of Object.entries(replaced)) fs.writeFileSync(path.join(data, name), bytes);
-  fs.writeFileSync(path.join(dir, 'input.txt'), script);
-  const binary = path.join(NATIVE, program === 'orbiment' ? 'game' : 'editor', program);
-  const result = spawnSync(binary, [
-    '--headless', '--data', data, '--input', path.join(dir, 'input.txt'),
-    '--dump-state', path.join(dir, 'state.txt'), '--dump-screen', path.join(dir, 'screen'),
-  ]);
-  return {
-    status: result.status,
-    state: fs.readFileSync(path.join(dir, 'state.txt'), 'utf8'),
-    screen: fs.readFileSync(path.join(dir, 'screen')),
-  };
 }
 
 // The text dump's characters and attributes: 25 rows of text, a blank line, 25 rows of
@@ -198,7 +149,7 @@ test('the game shows its option menu in the text colours, and Enter the first la
      async () => {
   const { context, page } = await openBrowser();
   try {
-    await page.goto(`${origin}/play.html?program=orbiment`);
+    await page.goto(`${server.origin}/play.html?program=orbiment`);
     const menu = await waitForScreen(page, 'text');
     await page.waitForTimeout(300);
     await shoot(page, 'game-menu.png');
@@ -240,7 +191,7 @@ test('runs in the page end in the same state as native headless runs of the same
      async (t) => {
   const { context, page } = await openBrowser();
   try {
-    await page.goto(`${origin}/play.html?program=orbiment&run=0`);
+    await page.goto(`${server.origin}/play.html?program=orbiment&run=0`);
     await page.waitForSelector('body[data-state="ready"]');
 
     await t.test('a script played in the page', async () => {
@@ -301,7 +252,7 @@ test('a landscape saved in the editor stays after a reload, and the game lists a
      async () => {
   const { context, page } = await openBrowser();
   try {
-    await page.goto(`${origin}/play.html?program=cragsmith`);
+    await page.goto(`${server.origin}/play.html?program=cragsmith`);
     await waitForScreen(page, 'text');
     await shoot(page, 'editor-directory.png');
     // Slot 1, a new start to its description, then a few steps of the cursor and quit.
@@ -318,7 +269,7 @@ test('a landscape saved in the editor stays after a reload, and the game lists a
     await page.waitForSelector('body[data-state="ended"]', { timeout: 30000 });
 
     // A reload: the landscapes page reads the browser's storage afresh.
-    await page.goto(`${origin}/index.html`);
+    await page.goto(`${server.origin}/index.html`);
     await page.waitForSelector('body[data-store="ready"]');
     await page.reload();
     await page.waitForSelector('body[data-store="ready"]');
@@ -352,7 +303,7 @@ test('a landscape saved in the editor stays after a reload, and the game lists a
     await waitFor('slot 6 to change', async () => /^WEB TEST VALLEY/.test(await page.textContent('#slot-6 .description')));
 
     // The game lists it in its menu and loads it.
-    await page.goto(`${origin}/play.html?program=orbiment`);
+    await page.goto(`${server.origin}/play.html?program=orbiment`);
     await waitForScreen(page, 'text');
     await page.waitForTimeout(300);
     await shoot(page, 'game-menu-edited.png');
@@ -374,7 +325,7 @@ test('a landscape saved in the editor stays after a reload, and the game lists a
 // ---- The landscapes in the browser's storage, with several tabs, refusals and leaving.
 
 async function openLandscapes(page) {
-  await page.goto(`${origin}/index.html`);
+  await page.goto(`${server.origin}/index.html`);
   await page.waitForSelector('body[data-store="ready"]');
 }
 
@@ -389,7 +340,7 @@ async function statusText(page) {
 // The editor on a slot, a new start typed over its description, and a few steps drawn;
 // the page is left in the editor's key loop.
 async function editSlot(page, slot, text) {
-  await page.goto(`${origin}/play.html?program=cragsmith`);
+  await page.goto(`${server.origin}/play.html?program=cragsmith`);
   await waitForScreen(page, 'text');
   for (let i = 1; i < slot; ++i) await page.keyboard.press('ArrowDown');
   await page.keyboard.press('Enter');
@@ -414,7 +365,7 @@ test('two tabs: a save is never undone by a tab that changed nothing, and a save
      "another tab's is refused in the editor's words", async () => {
   const { context, page: game } = await openBrowser();
   try {
-    await game.goto(`${origin}/play.html?program=orbiment`);
+    await game.goto(`${server.origin}/play.html?program=orbiment`);
     await waitForScreen(game, 'text');
     const list = await newTab(context);
     await openLandscapes(list);
@@ -488,7 +439,7 @@ test("leaving the editor saves its work as q would, even straight after q", asyn
 
     // The game asks nothing when it is left.
     const game = await newTab(context);
-    await game.goto(`${origin}/play.html?program=orbiment`);
+    await game.goto(`${server.origin}/play.html?program=orbiment`);
     await waitForScreen(game, 'text');
     let asked = false;
     game.on('dialog', (dialog) => {
@@ -727,7 +678,7 @@ test('each game pixel is a whole square of device pixels, the largest that fits'
     await t.test(c.name, async () => {
       const { context, page } = await openBrowser({ viewport: c.viewport, deviceScaleFactor: c.ratio });
       try {
-        await page.goto(`${origin}/play.html?program=orbiment`);
+        await page.goto(`${server.origin}/play.html?program=orbiment`);
         await waitForScreen(page, 'text');
         await page.waitForTimeout(300);
         const shot = `scale-${c.viewport.width}x${c.viewport.height}@${c.ratio}.png`;
@@ -744,7 +695,7 @@ test('each game pixel is a whole square of device pixels, the largest that fits'
   await t.test('a window too small for 1x shows the whole picture, smaller', async () => {
     const { context, page } = await openBrowser({ viewport: { width: 500, height: 400 } });
     try {
-      await page.goto(`${origin}/play.html?program=orbiment`);
+      await page.goto(`${server.origin}/play.html?program=orbiment`);
       await waitForScreen(page, 'text');
       const r = await page.evaluate(() => {
         const b = document.getElementById('screen').getBoundingClientRect();
@@ -804,7 +755,7 @@ test('landscapes an earlier build kept in the browser are taken over', async () 
   try {
     // The earlier build kept the whole data folder as emscripten's IDBFS does.
     const drawn = fs.readFileSync(path.join(SITE, 'data', 'landscp4'));
-    await page.goto(`${origin}/no-such-page`);
+    await page.goto(`${server.origin}/no-such-page`);
     await page.evaluate(async (bytes) => {
       const db = await new Promise((resolve, reject) => {
         const open = indexedDB.open('/play', 21);
@@ -853,7 +804,7 @@ test('the game pauses when the picture loses the keyboard or the page is hidden,
      'on from there', async () => {
   const { context, page } = await openBrowser();
   try {
-    await page.goto(`${origin}/play.html?program=orbiment&run=0`);
+    await page.goto(`${server.origin}/play.html?program=orbiment&run=0`);
     await page.waitForSelector('body[data-state="ready"]');
     await startRun(page, {
       args: ['--data', '/play', '--record', '/tmp/keys.txt'],
@@ -918,7 +869,7 @@ test('the game pauses when the picture loses the keyboard or the page is hidden,
 test('the speaker peaks at -12 dBFS, as the window does at its default volume', async () => {
   const { context, page } = await openBrowser();
   try {
-    await page.goto(`${origin}/index.html`);
+    await page.goto(`${server.origin}/index.html`);
     const peaks = await page.evaluate(async () => {
       const out = [];
       for (const hz of [70, 262, 1000, 1591]) {
