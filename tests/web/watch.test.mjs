@@ -163,3 +163,25 @@ test('a recording made headless is watched in the page to the same state', async
     await context.close();
   }
 });
+
+test('a last game the storage holds damaged is not offered, and the page works on', async () => {
+  for (const kept of ['{"script": "wait 1', '{"script": 5}', '[]',
+                      '{"script": "end\\n", "landscapes": {"landscp2": "%%%"}}']) {
+    const { context, page } = await openBrowser();
+    try {
+      await context.addInitScript((text) => {
+        if (!sessionStorage.getItem('planted')) {
+          localStorage.setItem('orbiment-last-game', text);
+          sessionStorage.setItem('planted', 'yes');
+        }
+      }, kept);
+      await page.goto(`${server.origin}/play.html?program=orbiment&run=0`);
+      await page.waitForSelector('body[data-state="ready"]');
+      assert.ok(await page.isHidden('#watch'), `${kept}: nothing to watch`);
+      assert.ok(await page.isVisible('#open-game'), `${kept}: a file can still be opened`);
+      assert.deepEqual(page.errors, [], kept);
+    } finally {
+      await context.close();
+    }
+  }
+});
