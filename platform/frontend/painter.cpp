@@ -21,6 +21,28 @@ int source_of(int i, int size, int source) {
     return i * source / size;
 }
 
+// Whether two page rows hold the same bytes, compared eight at a time: the painter looks
+// at every row of every frame, and a byte-by-byte compare is what it cost most.
+bool same_row(const uint8_t* a, const uint8_t* b) {
+    static_assert(BYTES_PER_ROW % sizeof(uint64_t) == 0);
+    for (size_t at = 0; at < static_cast<size_t>(BYTES_PER_ROW); at += sizeof(uint64_t)) {
+        uint64_t x = 0, y = 0;
+        std::memcpy(&x, a + at, sizeof x);
+        std::memcpy(&y, b + at, sizeof y);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// Copies `count` pixels; the picture's own size (a byte's eight pixels) as one fixed copy.
+void copy_pixels(uint32_t* to, const uint32_t* from, int count) {
+    if (count == FONT_WIDTH) {
+        std::memcpy(to, from, FONT_WIDTH * sizeof(uint32_t));
+    } else {
+        std::memcpy(to, from, static_cast<size_t>(count) * sizeof(uint32_t));
+    }
+}
+
 void fill(const Pixels& pixels, int x, int y, int w, int h, uint32_t colour) {
     for (int row = y; row < y + h; ++row) {
         std::fill_n(&pixels.at(x, row), w, colour);
@@ -77,9 +99,8 @@ void Painter::paint_page_row(int source_row, const Layout& layout, const Pixels&
             continue;
         }
         for (int b = 0; b < BYTES_PER_ROW; ++b) {
-            std::memcpy(line + b * layout.cell_w,
-                        &table_[static_cast<size_t>(bytes[b]) * layout.cell_w],
-                        static_cast<size_t>(layout.cell_w) * sizeof(uint32_t));
+            copy_pixels(line + b * layout.cell_w,
+                        &table_[static_cast<size_t>(bytes[b]) * layout.cell_w], layout.cell_w);
         }
         drawn = true;
         first = y;
@@ -179,7 +200,7 @@ std::vector<PaintedRect> Painter::paint(const ScreenView& screen, bool cursor_on
             if (row < SCREEN_HEIGHT) {
                 const size_t at = static_cast<size_t>(row) * BYTES_PER_ROW;
                 changed = !valid_ || stale_rows_[static_cast<size_t>(row)] ||
-                          std::memcmp(&shown_.page[at], &page[at], BYTES_PER_ROW) != 0;
+                          !same_row(&shown_.page[at], &page[at]);
                 stale_rows_[static_cast<size_t>(row)] = false;
                 if (changed) {
                     std::memcpy(&shown_.page[at], &page[at], BYTES_PER_ROW);
