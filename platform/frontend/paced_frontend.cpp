@@ -185,6 +185,7 @@ bool PacedFrontend::pass_typed(Machine& machine) {
 }
 
 bool PacedFrontend::type_repeats(Machine& machine) {
+    if (repeat_.next_ns() < 0) return false;  // no key repeats: no look at the clock
     const int due = repeat_.due(real_ns());
     for (int n = due; n > 0; --n) machine.type_keys(repeat_.bytes());
     return due > 0;
@@ -206,7 +207,7 @@ Overlay PacedFrontend::overlay() const {
     const int64_t now = real_ns();
     if (now < note_until_ns_) overlay.note = HELP_NOTE;
     // A sound that cannot be heard is seen: while the speaker sounds, and a moment after.
-    overlay.bell = !heard() && (sounding_ || now < bell_until_ns_);
+    overlay.bell = (sounding_ || now < bell_until_ns_) && !heard();
     return overlay;
 }
 
@@ -279,11 +280,15 @@ void PacedFrontend::frame_end(Machine& machine, uint64_t tick) {
 void PacedFrontend::key_poll(Machine& machine, uint64_t tick) {
     pump(machine);
     if (tick < next_clock_tick_) return;
-    next_clock_tick_ = tick + POLL_CLOCK_TICKS;
-    sleep_until(machine, tick, false);
+    // The real clock only moves on, so the program's clock gets no further ahead of it
+    // than the room it had here, however fast it runs meanwhile.
+    const int64_t room_ns =
+        std::clamp<int64_t>(sleep_until(machine, tick, false), 0, POLL_CLOCK_MAX_NS);
+    next_clock_tick_ = tick + std::max(POLL_CLOCK_TICKS,
+                                       static_cast<uint64_t>(room_ns) * TIMER_HZ / NS_PER_SECOND);
 }
 
-void PacedFrontend::sleep_until(Machine& machine, uint64_t tick, bool frame) {
+int64_t PacedFrontend::sleep_until(Machine& machine, uint64_t tick, bool frame) {
     const int64_t least = frame ? FRAME_SLACK_NS : poll_lead_ns();
     for (;;) {
         const int64_t now = real_ns();
@@ -297,7 +302,7 @@ void PacedFrontend::sleep_until(Machine& machine, uint64_t tick, bool frame) {
         const int64_t wait = pacer_.wait_ns(tick, now);
         if (wait < least) {
             pump(machine);
-            return;
+            return least - wait;
         }
         // A program waiting for a key takes what came at once, however far ahead its clock
         // is, and what it shows in answer is looked at next.
@@ -312,7 +317,7 @@ void PacedFrontend::sleep_until(Machine& machine, uint64_t tick, bool frame) {
         }
         if (came && !frame) {
             last_look_ns_ = 0;
-            return;
+            return 0;
         }
     }
 }

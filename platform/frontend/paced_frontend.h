@@ -6,6 +6,7 @@
 // portable forms below.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -27,13 +28,16 @@ namespace platform {
 // is one sleep, to the deadline, cut short only by an event of the frontend's.
 constexpr int64_t FRAME_SLACK_NS = 1'000'000;
 constexpr int64_t POLL_LEAD_NS = 5'000'000;
-// Key polls look at the real clock once per millisecond of virtual time and at the
-// events every few: an empty poll costs the program 25 ticks, and either look costs more.
+// Key polls look at the events every few milliseconds of virtual time and at the real
+// clock only as often as the program's clock could have reached the lead: after at least
+// one millisecond, at most half a redraw interval. An empty poll costs the program 25
+// ticks, and either look costs more.
 constexpr uint64_t POLL_CLOCK_TICKS = TIMER_HZ / 1000;
 constexpr uint64_t POLL_PUMP_TICKS = TIMER_HZ / 200;
 constexpr int64_t REDRAW_INTERVAL_NS = 33'000'000;  // waits for a key redraw at most 30/s
-constexpr int64_t NOTE_NS = 6'000'000'000;          // the first run's note stays this long
-constexpr int64_t BELL_MARK_NS = 250'000'000;       // a sound's mark outlasts it this long
+constexpr int64_t POLL_CLOCK_MAX_NS = REDRAW_INTERVAL_NS / 2;
+constexpr int64_t NOTE_NS = 6'000'000'000;     // the first run's note stays this long
+constexpr int64_t BELL_MARK_NS = 250'000'000;  // a sound's mark outlasts it this long
 // While held, the program looks this often at most: the frontend's events (the focus, a
 // key, a close) wake it sooner.
 constexpr int64_t HOLD_LOOK_NS = 1'000'000'000;
@@ -116,6 +120,7 @@ class PacedFrontend : public Frontend {
   public:
     void frame_end(Machine& machine, uint64_t tick) final;
     void key_poll(Machine& machine, uint64_t tick) final;
+    uint64_t next_key_poll() const final { return std::min(next_pump_tick_, next_clock_tick_); }
     void keyboard_repeat(uint8_t delay, uint8_t rate) final;
     void keyboard_repeat_reset() final;
     void speaker(bool on, uint16_t divisor) final;
@@ -187,7 +192,9 @@ class PacedFrontend : public Frontend {
 
   private:
     void pump(Machine& machine);
-    void sleep_until(Machine& machine, uint64_t tick, bool frame);
+    // Returns how much further the program's clock may run before the next look at the
+    // real one, 0 when it waited for a key that came.
+    int64_t sleep_until(Machine& machine, uint64_t tick, bool frame);
     // Keeps the program waiting here, its clock still, while the help box is up or the
     // window is paused.
     void hold(Machine& machine);

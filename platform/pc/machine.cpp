@@ -46,6 +46,7 @@ Machine::~Machine() = default;
 
 void Machine::set_frontend(std::unique_ptr<Frontend> frontend) {
     frontend_ = std::move(frontend);
+    frontend_poll_tick_ = 0;
 }
 
 void Machine::set_script(Script script, bool stop_at_end) {
@@ -139,7 +140,10 @@ std::optional<uint8_t> Machine::poll_key() {
     // The window is looked at only now that the poll's time has passed: a key or a held
     // key taken here is first seen by the program's next look, at this tick, and a replay
     // applies it at this tick too, before that look.
-    if (frontend_) frontend_->key_poll(*this, now_);
+    if (frontend_ && now_ >= frontend_poll_tick_) {
+        frontend_->key_poll(*this, now_);
+        frontend_poll_tick_ = frontend_->next_key_poll();
+    }
     return std::nullopt;
 }
 

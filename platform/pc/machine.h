@@ -58,6 +58,10 @@ class Frontend {
     // (typed and held keys go to the machine) and sleep when the virtual clock has got
     // ahead of the real one. May throw WindowClosed.
     virtual void key_poll(Machine& machine, uint64_t tick) = 0;
+    // The tick before which the polls that find nothing need not call key_poll: a program
+    // waiting for a key polls tens of thousands of times a virtual second, and a frontend
+    // looks at its events and clock far less often. 0: at every poll.
+    virtual uint64_t next_key_poll() const { return 0; }
     virtual void speaker(bool on, uint16_t divisor) = 0;
     // Keyboard repeat as int 16h function 3 sets it (delay 0-3, rate 0-31); reset()
     // restores the system's own.
@@ -149,6 +153,7 @@ class Machine {
     uint16_t divisor_ = 0;
     DataDir data_;
     std::unique_ptr<Frontend> frontend_;
+    uint64_t frontend_poll_tick_ = 0;  // the frontend's next_key_poll()
     std::unique_ptr<std::ostream> record_out_;
     std::unique_ptr<ScriptRecorder> recorder_;
     std::unique_ptr<std::ostream> sound_log_;

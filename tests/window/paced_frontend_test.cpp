@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,7 @@ class FakeFrontend final : public PacedFrontend {
     int draws = 0;
     int64_t slept_ns = 0;
     int rests = 0;
+    mutable int clock_looks = 0;  // how often the real clock was read
     int full_screen_toggles = 0;
     int screenshots = 0;
     int64_t key_at_ns = 0;  // a key that comes while the program sleeps, and when
@@ -138,7 +140,10 @@ class FakeFrontend final : public PacedFrontend {
     using PacedFrontend::show_help_note;
 
   private:
-    int64_t real_ns() const override { return now; }
+    int64_t real_ns() const override {
+        ++clock_looks;
+        return now;
+    }
     void draw(const Machine&, bool, const Overlay& overlay) override {
         ++draws;
         shown = overlay;
@@ -216,6 +221,45 @@ TEST(PacedFrontend, KeyPollsSleepOnlyOnceAhead) {
     // Further ahead, the program is made to wait.
     frontend.key_poll(machine, 2 * lead_ticks);
     EXPECT_GT(frontend.slept_ns, 0);
+}
+
+// The real clock only moves on, so a run of empty polls reads it only as often as the
+// program's clock could have got the lead ahead of it, and at least every half redraw
+// interval of its own time: the page's long lead costs a dozen reads where one a
+// millisecond would cost hundreds.
+TEST(PacedFrontend, KeyPollsReadTheClockOnlyAsOftenAsTheLeadNeeds) {
+    const uint64_t ticks_per_ms = TIMER_HZ / 1000;
+    for (const int64_t lead_ms : {5, 250}) {
+        Machine machine;
+        FakeFrontend frontend;
+        frontend.lead_ns = lead_ms * MS;
+        const uint64_t end = 200 * ticks_per_ms;
+        for (uint64_t tick = 0; tick < end; tick += EMPTY_POLL_TICKS) {
+            frontend.key_poll(machine, tick);
+        }
+        // Polls up to 5 ms ahead: asleep once ahead, each time; 250 ms: never.
+        EXPECT_EQ(frontend.slept_ns > 0, lead_ms == 5) << lead_ms;
+        EXPECT_LE(frontend.clock_looks, lead_ms == 5 ? 150 : 30) << lead_ms;
+    }
+}
+
+// A program's empty polls call on the frontend only from the tick it last asked for on,
+// so that a frontend that looks at its events every few milliseconds costs nothing in
+// between.
+TEST(PacedFrontend, EmptyPollsCallTheFrontendOnlyWhenItAsks) {
+    struct Counting final : Frontend {
+        std::vector<uint64_t> calls;
+        void frame_end(Machine&, uint64_t) override {}
+        void key_poll(Machine&, uint64_t tick) override { calls.push_back(tick); }
+        uint64_t next_key_poll() const override { return calls.back() + 1000; }
+        void speaker(bool, uint16_t) override {}
+    };
+    Machine machine;
+    auto counting = std::make_unique<Counting>();
+    const Counting& frontend = *counting;
+    machine.set_frontend(std::move(counting));
+    for (int poll = 0; poll < 200; ++poll) EXPECT_FALSE(machine.poll_key());
+    EXPECT_EQ(frontend.calls, (std::vector<uint64_t>{25, 1025, 2025, 3025, 4025}));
 }
 
 // A frontend whose rests events end (the page) rests long while the program waits for a
