@@ -13,8 +13,9 @@
 
 Module['orbFolder'] = '/play';
 
-// The rows from `top` on, `rows` of them, of a width x height picture: only what changed.
-Module['orbShow'] = function (bytes, width, height, top, rows) {
+// The rows from `top` on, `rows` of them, of the width x height picture at `address` in
+// the program's memory: only what changed.
+Module['orbShow'] = function (address, width, height, top, rows) {
   var canvas = Module['canvas'];
   if (!canvas) return;
   if (!Module.orbContext || canvas.width !== width || canvas.height !== height) {
@@ -23,10 +24,18 @@ Module['orbShow'] = function (bytes, width, height, top, rows) {
     // Desynchronized: a change goes to the screen without a frame of the whole page,
     // which costs the browser far more than the change itself.
     Module.orbContext = canvas.getContext('2d', { desynchronized: true });
-    Module.orbImage = Module.orbContext.createImageData(width, height);
+    Module.orbImage = null;
   }
-  Module.orbImage.data.set(bytes, top * width * 4);
-  Module.orbContext.putImageData(Module.orbImage, 0, 0, 0, top, width, rows);
+  // The image is a view of the program's pixels, made again when its memory has grown
+  // (the old view is then empty).
+  var image = Module.orbImage;
+  if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== address ||
+      image.width !== width || image.height !== height) {
+    image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, address, width * height * 4),
+                          width, height);
+    Module.orbImage = image;
+  }
+  Module.orbContext.putImageData(image, 0, 0, 0, top, width, rows);
 };
 
 Module['orbSpeaker'] = function (on, frequency) {
@@ -42,12 +51,27 @@ Module['orbHeard'] = function () {
 // The picture has the keyboard while its canvas has the focus in a visible page, or the
 // touch buttons' text field has it (it brings up the device's keyboard for the picture);
 // without it the program pauses, and the page's own words say so (orbPausedChanged).
+// The page's focus changes only by its events, which run while the program rests: the
+// answer is kept until one of them comes (and a quarter of a second at most), as the
+// program asks at every look and the browser takes long to answer.
+var keyboardLooked = null;
+var keyboardLookedAt = 0;
+function keyboardChanged() {
+  keyboardLooked = null;
+}
+['focus', 'blur', 'focusin', 'focusout'].forEach(function (type) {
+  window.addEventListener(type, keyboardChanged, true);
+});
+document.addEventListener('visibilitychange', keyboardChanged);
 Module['orbHasKeyboard'] = function () {
+  var now = performance.now();
+  if (keyboardLooked !== null && now - keyboardLookedAt < 250) return keyboardLooked;
   var canvas = Module['canvas'];
-  if (!canvas) return true;
   var active = document.activeElement;
-  return document.visibilityState === 'visible' && document.hasFocus() &&
-         (active === canvas || (active !== null && active.id === 'touch-typing'));
+  keyboardLooked = !canvas || (document.visibilityState === 'visible' && document.hasFocus() &&
+                               (active === canvas || (active !== null && active.id === 'touch-typing')));
+  keyboardLookedAt = now;
+  return keyboardLooked;
 };
 Module['orbPaused'] = function (paused) {
   if (Module['orbPausedChanged']) Module['orbPausedChanged'](paused);

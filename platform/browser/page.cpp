@@ -27,11 +27,10 @@ namespace platform {
 
 namespace {
 
-// The page's hooks (web/pre.js). The picture goes to the canvas a band of rows at a time.
-EM_JS(void, page_show, (const uint8_t* rgba, int width, int height, int top, int rows), {
-    Module.orbShow(HEAPU8.subarray(rgba + top * width * 4, rgba + (top + rows) * width * 4), width,
-                   height, top, rows);
-});
+// The page's hooks (web/pre.js). The picture goes to the canvas a band of rows at a time,
+// straight from the program's memory.
+EM_JS(void, page_show, (const uint8_t* rgba, int width, int height, int top, int rows),
+      { Module.orbShow(rgba, width, height, top, rows); });
 EM_JS(void, page_speaker, (int on, double frequency), { Module.orbSpeaker(on != 0, frequency); });
 EM_JS(int, page_heard, (), { return Module.orbHeard() ? 1 : 0; });
 // Full screen or back: the page shows the picture at its whole-pixel scale in either.
@@ -249,6 +248,7 @@ void BrowserScreen::take_events(Machine&) {
     } else if (paused_ && has_keyboard) {
         paused_ = false;
     }
+    if (!gamepads_.watching()) return;
     for (const PadChange& change : gamepads_.sample(real_ns())) pad_changed(change);
 }
 
