@@ -22,7 +22,7 @@ int source_of(int i, int size, int source) {
 }
 
 // Whether two page rows hold the same bytes, compared eight at a time: the painter looks
-// at every row of every frame, and a byte-by-byte compare is what it cost most.
+// at every row of every frame, and comparing byte by byte was most of what that cost.
 bool same_row(const uint8_t* a, const uint8_t* b) {
     static_assert(BYTES_PER_ROW % sizeof(uint64_t) == 0);
     for (size_t at = 0; at < static_cast<size_t>(BYTES_PER_ROW); at += sizeof(uint64_t)) {
