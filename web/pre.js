@@ -48,12 +48,9 @@ Module['orbHeard'] = function () {
   return Module['heard'] ? Module['heard']() : false;
 };
 
-// The picture has the keyboard while its canvas has the focus in a visible page, or the
-// touch buttons' text field has it (it brings up the device's keyboard for the picture);
-// without it the program pauses, and the page's own words say so (orbPausedChanged).
 // The page's focus changes only by its events, which run while the program rests: the
-// answer is kept until one of them comes (and a quarter of a second at most), as the
-// program asks at every look and the browser takes long to answer.
+// answer below is kept until one of them comes (and a quarter of a second at most), as
+// the program asks at every look and the browser takes long to answer.
 var keyboardLooked = null;
 var keyboardLookedAt = 0;
 function keyboardChanged() {
@@ -63,6 +60,9 @@ function keyboardChanged() {
   window.addEventListener(type, keyboardChanged, true);
 });
 document.addEventListener('visibilitychange', keyboardChanged);
+// The picture has the keyboard while its canvas has the focus in a visible page, or the
+// touch buttons' text field has it (it brings up the device's keyboard for the picture);
+// without it the program pauses, and the page's own words say so (orbPausedChanged).
 Module['orbHasKeyboard'] = function () {
   var now = performance.now();
   if (keyboardLooked !== null && now - keyboardLookedAt < 250) return keyboardLooked;
