@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/browser/keys.h"
@@ -131,6 +132,7 @@ class BrowserScreen final : public PacedFrontend, PageControls {
     // whether the player is leaving, whether the picture still has the keyboard, and how
     // the game controllers stand.
     void take_events(Machine& machine) override;
+    void take_page_events();
     void events_taken(Machine& machine) override;
     void hold_watched_game(Machine& machine);
     void toggle_full_screen() override;
@@ -150,6 +152,8 @@ class BrowserScreen final : public PacedFrontend, PageControls {
     const bool watching_ = page_watching() != 0;
     bool speaker_on_ = false;
     uint16_t speaker_divisor_ = 0;
+    // The page has run its events since the program last asked it about them.
+    bool page_ran_ = true;
 
     // The player is leaving: the program runs on without resting, its rests counted here
     // and added to the real clock as if they had been slept.
@@ -213,23 +217,35 @@ void BrowserScreen::toggle_full_screen() {
 }
 
 DataDir::Keeper BrowserScreen::file_keeper() {
-    return [](std::string_view name, std::span<const uint8_t> bytes, std::string& error) {
+    return [this](std::string_view name, std::span<const uint8_t> bytes, std::string& error) {
         const std::string file(name);
         std::array<char, 512> why{};
         const int size = static_cast<int>(why.size());
         const int count = static_cast<int>(bytes.size());
         // A refusal known at once is given at once, so that the program goes on without
         // waiting for the storage (leaving the page, it then asks for a second leave).
-        if (page_keep_refused(file.c_str(), bytes.data(), count, why.data(), size) == 0 &&
-            page_keep(file.c_str(), bytes.data(), count, why.data(), size) != 0) {
-            return true;
+        if (page_keep_refused(file.c_str(), bytes.data(), count, why.data(), size) != 0) {
+            error = why.data();
+            return false;
         }
-        error = why.data();
-        return false;
+        // The page runs its events while the storage is busy.
+        const bool kept = page_keep(file.c_str(), bytes.data(), count, why.data(), size) != 0;
+        page_ran_ = true;
+        if (!kept) error = why.data();
+        return kept;
     };
 }
 
 void BrowserScreen::take_events(Machine&) {
+    // The page's events run only while the program has handed it control (a rest, a save's
+    // wait); between two of those a look would find what the last one found, so it asks the
+    // page nothing. The pads are the browser's to sample, and are sampled at every look.
+    if (std::exchange(page_ran_, false)) take_page_events();
+    if (watching_ || !gamepads_.watching()) return;
+    for (const PadChange& change : gamepads_.sample(real_ns())) pad_changed(change);
+}
+
+void BrowserScreen::take_page_events() {
     // Leaving the page is closing the window: the program saves what it can, or says what
     // it cannot and waits for a second leave.
     if (page_take_leave() != 0) {
@@ -248,8 +264,6 @@ void BrowserScreen::take_events(Machine&) {
     } else if (paused_ && has_keyboard) {
         paused_ = false;
     }
-    if (!gamepads_.watching()) return;
-    for (const PadChange& change : gamepads_.sample(real_ns())) pad_changed(change);
 }
 
 void BrowserScreen::events_taken(Machine& machine) {
@@ -268,6 +282,7 @@ void BrowserScreen::hold_watched_game(Machine& machine) {
         }
         show(machine);
         page_rest(static_cast<int>(REDRAW_INTERVAL_NS / 1'000'000));
+        page_ran_ = true;
     }
     sound(speaker_on_, speaker_divisor_);
     // The game goes on from the same tick, paced afresh from now.
@@ -331,6 +346,7 @@ void BrowserScreen::rest(Machine&, int64_t ns) {
     }
     // The browser runs its events and draws the page while the program sleeps.
     page_rest(static_cast<int>(ms));
+    page_ran_ = true;
 }
 
 }  // namespace

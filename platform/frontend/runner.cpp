@@ -225,121 +225,160 @@ std::optional<std::filesystem::path> find_data_folder(std::string_view name) {
     return folder;
 }
 
-int run_checked(int argc, const char* const* argv, std::string_view name,
-                const ProgramFactory& make, std::string_view title, bool held_keys) {
+// A run made ready to start: its options read and checked, its script read, its outputs
+// open, and its machine set up with them.
+struct ReadyRun {
+    Options options;
+    Machine machine;
+    // The machine writes to these; whether every write reached the file is asked at the end.
+    std::vector<std::pair<std::ofstream*, std::string>> outputs;
+};
+
+// Reads the options and makes the run ready; or ends it here (a fault, --help, --version),
+// giving no run and setting `status`. Never written into its caller: see run_checked.
+[[gnu::noinline]] std::unique_ptr<ReadyRun> ready_run(int argc, const char* const* argv,
+                                                      std::string_view name, std::string_view title,
+                                                      bool held_keys, int& status) {
+    status = 1;
     std::string error;
-    const auto options = parse_options(argc, argv, error);
+    auto options = parse_options(argc, argv, error);
     if (!options) {
         std::cerr << name << ": " << error << "\n" << usage(name, held_keys);
-        return 1;
+        return nullptr;
     }
     if (options->help) {
         std::cout << usage(name, held_keys);
-        return 0;
+        status = 0;
+        return nullptr;
     }
     if (options->version) {
         std::cout << version_text(name);
-        return 0;
+        status = 0;
+        return nullptr;
     }
     std::error_code ec;
     if (options->data_dir && !std::filesystem::is_directory(*options->data_dir, ec)) {
         std::cerr << name << ": the data directory " << options->data_dir->string()
                   << " does not exist\n";
-        return 1;
+        return nullptr;
     }
     const auto data_dir = options->data_dir ? options->data_dir : find_data_folder(name);
-    if (!data_dir) return 1;
+    if (!data_dir) return nullptr;
 
     // Mended: an output never replaces what the programs read, nor another output; told
     // before anything is opened.
     if (const auto clash = outputs_clash(*options, *data_dir)) {
         std::cerr << name << ": " << *clash << "\n";
-        return 1;
+        return nullptr;
     }
 
     // From here a closing signal (Ctrl+C too) is taken at the program's next wait, as a
     // closed window is, before any output is opened.
     close_on_signals();
 
-    Machine machine;
+    auto run = std::make_unique<ReadyRun>();
+    run->options = std::move(*options);
+    const Options& asked = run->options;
+    Machine& machine = run->machine;
     machine.set_data_dir(DataDir(*data_dir));
 
     Script script;
-    if (options->input) {
+    if (asked.input) {
         // Hardened: a folder given as the script is refused before anything reads it.
-        if (std::filesystem::is_directory(*options->input, ec)) {
-            std::cerr << name << ": " << options->input->string()
+        if (std::filesystem::is_directory(*asked.input, ec)) {
+            std::cerr << name << ": " << asked.input->string()
                       << ": line 1: a folder, not a script\n";
-            return 1;
+            return nullptr;
         }
-        std::ifstream in(*options->input);
+        std::ifstream in(*asked.input);
         if (!in) {
-            std::cerr << name << ": cannot read the script " << options->input->string() << "\n";
-            return 1;
+            std::cerr << name << ": cannot read the script " << asked.input->string() << "\n";
+            return nullptr;
         }
         auto parsed = parse_script(in, error);
         if (!parsed) {
-            std::cerr << name << ": " << options->input->string() << ": " << error << "\n";
-            return 1;
+            std::cerr << name << ": " << asked.input->string() << ": " << error << "\n";
+            return nullptr;
         }
         if (!parsed->program.empty() && parsed->program != name) {
-            std::cerr << name << ": " << options->input->string() << ": a recording of "
+            std::cerr << name << ": " << asked.input->string() << ": a recording of "
                       << printable(parsed->program) << ", not of " << name << "\n";
-            return 1;
+            return nullptr;
         }
         script = std::move(*parsed);
     }
-    // The machine writes to these; whether every write reached the file is asked at the end.
-    std::vector<std::pair<std::ofstream*, std::string>> outputs;
-    if (options->record) {
-        auto out = open_output(*options->record, "recording");
-        if (!out) return 1;
-        outputs.emplace_back(out.get(), "the recording " + options->record->string());
+    if (asked.record) {
+        auto out = open_output(*asked.record, "recording");
+        if (!out) return nullptr;
+        run->outputs.emplace_back(out.get(), "the recording " + asked.record->string());
         machine.set_recorder(std::move(out), name);
     }
-    if (options->sound_log) {
-        auto out = open_output(*options->sound_log, "sound log");
-        if (!out) return 1;
-        outputs.emplace_back(out.get(), "the sound log " + options->sound_log->string());
+    if (asked.sound_log) {
+        auto out = open_output(*asked.sound_log, "sound log");
+        if (!out) return nullptr;
+        run->outputs.emplace_back(out.get(), "the sound log " + asked.sound_log->string());
         machine.set_sound_log(std::move(out));
     }
-    if (!options->headless) {
+    if (!asked.headless) {
         auto window = open_window_with_settings(name, title.empty() ? name : title, held_keys);
-        if (!window) return 1;
+        if (!window) return nullptr;
         machine.set_data_dir(DataDir(*data_dir, window->file_keeper()));
         machine.set_frontend(std::move(window));
     }
-    machine.set_script(std::move(script), options->headless);
+    machine.set_script(std::move(script), asked.headless);
+    status = 0;
+    return run;
+}
 
-    int status = 0;
-    std::unique_ptr<Program> program;
+// The program's run to its end, and its exit status.
+int play(Machine& machine, const ProgramFactory& make, std::unique_ptr<Program>& program) {
     try {
         program = make(machine);
         program->run();
     } catch (const ScriptEnded&) {
-        status = 3;
+        return 3;
     } catch (const WindowClosed&) {
-        status = 0;
+        return 0;
     } catch (const ProgramExit& exit) {
-        status = exit.code;
+        return exit.code;
     }
-    machine.finish();
-    for (const auto& [out, what] : outputs) {
+    return 0;
+}
+
+// After the run: its outputs closed and its dumps written. The status, or 1 where a file
+// could not be written whole. Never written into its caller: see run_checked.
+[[gnu::noinline]] int end_run(ReadyRun& run, const Program* program, std::string_view name,
+                              int status) {
+    run.machine.finish();
+    for (const auto& [out, what] : run.outputs) {
         out->close();
         if (out->fail()) {
             std::cerr << name << ": cannot write " << what << "\n";
             status = 1;
         }
     }
-
-    if (options->dump_screen && !write_file(*options->dump_screen, machine.screen_dump()))
-        status = 1;
-    if (options->dump_state && program) {
+    const Options& asked = run.options;
+    if (asked.dump_screen && !write_file(*asked.dump_screen, run.machine.screen_dump())) status = 1;
+    if (asked.dump_state && program) {
         std::ostringstream state;
         program->dump_state(state);
-        if (!write_file(*options->dump_state, state.str())) status = 1;
+        if (!write_file(*asked.dump_state, state.str())) status = 1;
     }
     return status;
+}
+
+// The frames under a running program stay small: in the browser a program that waits
+// leaves its frames and is resumed in them at every wake, so the browser runs (and, once
+// they are run often, compiles) the frames on the stack again and again. Making the run
+// ready and ending it are calls of their own for that.
+int run_checked(int argc, const char* const* argv, std::string_view name,
+                const ProgramFactory& make, std::string_view title, bool held_keys) {
+    int status = 0;
+    const std::unique_ptr<ReadyRun> run = ready_run(argc, argv, name, title, held_keys, status);
+    if (!run) return status;
+    std::unique_ptr<Program> program;
+    status = play(run->machine, make, program);
+    return end_run(*run, program.get(), name, status);
 }
 
 }  // namespace

@@ -168,6 +168,52 @@ test('the game shows its option menu in the text colours, and Enter the first la
   }
 });
 
+// The page's events run only while the program rests, so a program waiting at the menu
+// asks the page about them (the leave, the keyboard) once a wake, not at every one of the
+// thousands of key polls it makes meanwhile; each question is a call out of the program.
+test('waiting at the menu, the program asks the page about its events once a wake',
+     async () => {
+  const { context, page } = await openBrowser({
+    init: () => {
+      let factory;
+      Object.defineProperty(window, 'create_orbiment', {
+        configurable: true,
+        get: () => factory && ((config) => {
+          window.orbModule = config;
+          return factory(config);
+        }),
+        set: (made) => {
+          factory = made;
+        },
+      });
+    },
+  });
+  try {
+    await page.goto(`${server.origin}/play.html?program=orbiment`);
+    await waitForScreen(page, 'text');
+    await page.click('#screen');
+    const counted = await page.evaluate(async () => {
+      const module = window.orbModule;
+      const count = { orbRest: 0, orbTakeLeave: 0, orbHasKeyboard: 0 };
+      for (const hook of Object.keys(count)) {
+        const original = module[hook];
+        module[hook] = function (...args) {
+          ++count[hook];
+          return original.apply(this, args);
+        };
+      }
+      await new Promise((resolve) => setTimeout(resolve, 2000));
+      return count;
+    });
+    assert.ok(counted.orbRest >= 4, `the cursor's blink wakes the program: ${JSON.stringify(counted)}`);
+    assert.ok(counted.orbTakeLeave <= counted.orbRest + 1, JSON.stringify(counted));
+    assert.ok(counted.orbHasKeyboard <= counted.orbRest + 1, JSON.stringify(counted));
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
 // A short flight, then "q" to the report card and "q" to leave the program.
 const FLIGHT_SCRIPT = `key <Enter>
 wait 30
