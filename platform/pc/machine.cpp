@@ -10,10 +10,8 @@ namespace platform {
 
 namespace {
 
-volatile std::sig_atomic_t close_signal = 0;
-
 extern "C" void note_close_signal(int) {
-    close_signal = 1;
+    detail::close_signal = 1;
 }
 
 }  // namespace
@@ -21,8 +19,8 @@ extern "C" void note_close_signal(int) {
 // A close asked by a signal is taken at the next poll or wait, where the program can
 // act on it.
 void take_close_signal() {
-    if (close_signal == 0) return;
-    close_signal = 0;
+    if (detail::close_signal == 0) return;
+    detail::close_signal = 0;
     throw WindowClosed{};
 }
 
@@ -128,7 +126,7 @@ std::string Machine::screen_dump() const {
 
 // --- keyboard
 
-std::optional<uint8_t> Machine::poll_key() {
+std::optional<uint8_t> Machine::full_poll() {
     take_close_signal();
     apply_script();
     if (!keys_.empty()) {

@@ -3,6 +3,7 @@
 // headless runs never wait, a window paces the same clock against the real one.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <deque>
 #include <fstream>
@@ -41,6 +42,10 @@ void close_on_signals();
 // Throws WindowClosed when such a signal has come; for a wait that does not return to the
 // machine for a long while, such as a paused window's.
 void take_close_signal();
+namespace detail {
+// Set by the signals' handler, taken by take_close_signal().
+inline volatile std::sig_atomic_t close_signal = 0;
+}  // namespace detail
 
 // What a window adds to the machine: showing it, real-time pacing, key events and the
 // speaker's sound. Headless runs have none. The machine calls it at the two kinds of
@@ -108,7 +113,16 @@ class Machine {
     // --- keyboard
     // DOS function 6 with DL = 0xFF: the next typed byte, or nothing. An extended key
     // comes as 0, then its scan code.
-    std::optional<uint8_t> poll_key();
+    std::optional<uint8_t> poll_key() {
+        // A program waiting for a key polls tens of thousands of times a virtual second:
+        // a poll with nothing typed, nothing due by its end and no look of the frontend's
+        // due costs its ticks and nothing more.
+        if (poll_finds_nothing()) {
+            now_ += EMPTY_POLL_TICKS;
+            return std::nullopt;
+        }
+        return full_poll();
+    }
     bool held(HeldKey key);
     uint8_t held_mask();
     void keyboard_repeat(uint8_t delay, uint8_t rate);
@@ -136,6 +150,17 @@ class Machine {
     [[noreturn]] void exit_program(int code);
 
   private:
+    // Whether a poll would do nothing but cost its ticks: no closing signal, no key typed,
+    // no line of the script due by its end nor the script's end, and no look of the
+    // frontend's due. Otherwise full_poll() takes each of them as it comes.
+    bool poll_finds_nothing() const {
+        const uint64_t end = now_ + EMPTY_POLL_TICKS;
+        return detail::close_signal == 0 && keys_.empty() &&
+               (next_event_ >= script_.events.size() || script_.events[next_event_].tick > end) &&
+               (!stop_at_end_ || end <= script_.end_tick) &&
+               (!frontend_ || end < frontend_poll_tick_);
+    }
+    std::optional<uint8_t> full_poll();
     void apply_script();
     void advance(uint64_t tick);
     void log_sound(bool on, uint16_t divisor);
