@@ -48,30 +48,16 @@ Module['orbHeard'] = function () {
   return Module['heard'] ? Module['heard']() : false;
 };
 
-// The page's focus changes only by its events, which run while the program rests: the
-// answer below is kept until one of them comes (and a quarter of a second at most), as
-// the program asks at every look and the browser takes long to answer.
-var keyboardLooked = null;
-var keyboardLookedAt = 0;
-function keyboardChanged() {
-  keyboardLooked = null;
-}
-['focus', 'blur', 'focusin', 'focusout'].forEach(function (type) {
-  window.addEventListener(type, keyboardChanged, true);
-});
-document.addEventListener('visibilitychange', keyboardChanged);
 // The picture has the keyboard while its canvas has the focus in a visible page, or the
 // touch buttons' text field has it (it brings up the device's keyboard for the picture);
 // without it the program pauses, and the page's own words say so (orbPausedChanged).
+// The program asks once each time the page has run its events, not at every look.
 Module['orbHasKeyboard'] = function () {
-  var now = performance.now();
-  if (keyboardLooked !== null && now - keyboardLookedAt < 250) return keyboardLooked;
   var canvas = Module['canvas'];
+  if (!canvas) return true;
   var active = document.activeElement;
-  keyboardLooked = !canvas || (document.visibilityState === 'visible' && document.hasFocus() &&
-                               (active === canvas || (active !== null && active.id === 'touch-typing')));
-  keyboardLookedAt = now;
-  return keyboardLooked;
+  return document.visibilityState === 'visible' && document.hasFocus() &&
+         (active === canvas || (active !== null && active.id === 'touch-typing'));
 };
 Module['orbPaused'] = function (paused) {
   if (Module['orbPausedChanged']) Module['orbPausedChanged'](paused);

@@ -137,6 +137,11 @@ class BrowserScreen final : public PacedFrontend, PageControls {
     void hold_watched_game(Machine& machine);
     void toggle_full_screen() override;
     void rest(Machine& machine, int64_t ns) override;
+    // Hands the page control for up to `ms`: it runs its events and draws meanwhile.
+    void rest_in_page(int ms) {
+        page_rest(ms);
+        page_ran_ = true;
+    }
     int64_t poll_lead_ns() const override { return BROWSER_POLL_LEAD_NS; }
 
     static EM_BOOL on_key_down(int type, const EmscriptenKeyboardEvent* event, void* self);
@@ -281,8 +286,7 @@ void BrowserScreen::hold_watched_game(Machine& machine) {
             throw WindowClosed{};
         }
         show(machine);
-        page_rest(static_cast<int>(REDRAW_INTERVAL_NS / 1'000'000));
-        page_ran_ = true;
+        rest_in_page(static_cast<int>(REDRAW_INTERVAL_NS / 1'000'000));
     }
     sound(speaker_on_, speaker_divisor_);
     // The game goes on from the same tick, paced afresh from now.
@@ -345,8 +349,7 @@ void BrowserScreen::rest(Machine&, int64_t ns) {
         page_leave_refused();
     }
     // The browser runs its events and draws the page while the program sleeps.
-    page_rest(static_cast<int>(ms));
-    page_ran_ = true;
+    rest_in_page(static_cast<int>(ms));
 }
 
 }  // namespace
